@@ -1,0 +1,50 @@
+# qvrn_library(<name> [DEPS ...]): a static library of every .cpp in the
+# calling folder and its subfolders; headers are included as "<folder>/x.h".
+function(qvrn_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE qvrn_warnings)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# qvrn_tests(<label> [DEPS ...]): one test program per *_test.cpp in the
+# calling folder, linked with the shared support files (*_support.cpp) of the
+# folder, registered with CTest under the label.
+function(qvrn_tests label)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
+  if(support)
+    add_library(${label}_test_support STATIC ${support})
+    target_link_libraries(${label}_test_support PUBLIC ${ARG_DEPS} GTest::gtest qvrn_warnings)
+    target_include_directories(${label}_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+    set(support_lib ${label}_test_support)
+  endif()
+  foreach(src ${tests})
+    get_filename_component(stem ${src} NAME_WE)
+    set(target ${label}_${stem})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${support_lib} ${ARG_DEPS} GTest::gtest_main GTest::gmock qvrn_warnings)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    gtest_discover_tests(${target}
+      PROPERTIES LABELS ${label}
+      ENVIRONMENT "QVRN_BUILD_DIR=${CMAKE_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()
+
+# qvrn_tool(<name> <sources...> DEPS ...): a command in <build>/tools.
+function(qvrn_tool name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qvrn_warnings)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QVRN_TOOLS_DIR})
+endfunction()

@@ -1,0 +1,10 @@
+add_library(qvrn_warnings INTERFACE)
+target_compile_options(qvrn_warnings INTERFACE -Wall -Wextra)
+if(QVRN_WERROR)
+  target_compile_options(qvrn_warnings INTERFACE -Werror)
+endif()
+
+if(QVRN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
