@@ -44,6 +44,16 @@ enum : std::uint8_t {
     AttackEndMark = 100,
 };
 
+// Opponent-event tags, byte 116 of a frame.
+enum : std::uint8_t {
+    TagMoves = 1,
+    TagCounterDrop = 2,
+    TagOtherLost = 3,
+    TagNextPair = 4,
+    TagIncomingCount = 5,
+    TagIncomingEnd = 6,
+};
+
 // Byte offsets of the common fields.
 namespace FrameAt {
 inline constexpr std::size_t command = 3;
