@@ -13,15 +13,14 @@
 // lookup: CR, LF and NUL become a blank; "=" and a leading "[" in a key, and
 // "]" in a section name, become "_".
 class classIniFile {
-public:
+  public:
     // Disk path of the file, e.g. DiskPath(folder, "\\set.ini").
     std::string INIFileName;
 
     // Writes the value, creating the file, section and key when missing and
     // replacing the value in place otherwise. The file is replaced atomically;
     // a failure leaves it unchanged and is reported in the result.
-    FileStatus WriteIniKey(std::string_view section, std::string_view key,
-                           std::string_view value);
+    FileStatus WriteIniKey(std::string_view section, std::string_view key, std::string_view value);
 
     // The value without surrounding blanks and at most 1023 bytes, or "" when
     // the file, section or key is missing. Creates nothing.
