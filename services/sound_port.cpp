@@ -1,0 +1,16 @@
+#include "services/sound_port.h"
+
+void ModSoundPort::PlayOnChannel(std::string_view path, int channel) {
+    sound_.soundFilePath = DiskPath(sound_.programFolder, path);
+    PlaySoundOnChannel(sound_, sound_.soundFilePath, channel);
+    ApplyGameMusicVolume(sound_);
+}
+
+void ModSoundPort::StopSoundChannel(int code) {
+    ::StopSoundChannel(sound_, code);
+}
+
+void ModSoundPort::PlayOnMusic(std::string_view path, int loop) {
+    sound_.soundFilePath = DiskPath(sound_.programFolder, path);
+    PlayOnMusicBuffer(sound_, sound_.soundFilePath, loop);
+}
