@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/board.h"
 #include "engine/wire_frame.h"
 
-inline constexpr std::size_t PairSequenceSize = 200;
 inline constexpr std::size_t EventSize = 101;    // frame bytes 16..116
 inline constexpr std::size_t MaxFrameMoves = 19; // byte 116 is the tag
 inline constexpr std::size_t ResultBlockSize = 40;
