@@ -7,6 +7,10 @@
 
 #include "engine/board.h"
 #include "engine/chain_report.h"
+#include "engine/counter_gems.h"
+#include "engine/neighbour_state.h"
+#include "engine/other_events.h"
+#include "engine/pair_moves.h"
 #include "engine/snapshots.h"
 
 struct EngineState {
@@ -36,6 +40,52 @@ struct EngineState {
     ChainTable chainTable;
     std::uint8_t chainCount = 0;
     std::int16_t awaitingReply = 0;
+
+    // The falling pair and its move record.
+    std::int16_t pairState = PairStateNone;
+    std::int16_t gemACanFall = 0;
+    std::int16_t gemBCanFall = 0;
+    MoveRecord moveRecord;
+    std::int16_t pendingMoves = 0;
+
+    // Rotation.
+    std::uint8_t rotationRequest = 0;
+    std::uint8_t rotationCooldown = 0;
+    std::uint8_t rotationCount = 0;
+    std::uint8_t rotationRow = 0;
+    std::uint8_t rotationCol = 0;
+
+    // Counter gems.
+    CrystalQueue ownCrystalQueue;
+    CrystalQueue otherCrystalQueue;
+    HeldDropOrder ownHeldDrop;
+    DropColumns ownDropColumns{};
+    DropColumns otherDropColumns{};
+    DropMarks ownDropMarks{};
+    DropMarks otherDropMarks{};
+    std::int16_t ownDropState = DropIdle;
+    std::int16_t otherDropState = DropIdle;
+    std::int16_t ownCountdown = 0;
+    std::int16_t otherCountdown = 0;
+
+    // Opponent events.
+    OtherEventQueue otherEventQueue;
+    OtherEvent currentEvent;
+
+    // Game timers.
+    std::uint8_t keyGate = 0;
+    std::array<std::int16_t, 5> keyHoldTicks{};
+    std::uint8_t lockTick = 0;
+    std::uint8_t sendTick = 0;
+    std::int16_t turnStep = 0;
+
+    // Round.
+    std::uint8_t roundState = 0;
+
+    // Neighbours' fields that the engine reads or writes.
+    SceneFields scene;
+    ScreenFields screen;
+    LinkFields link;
 };
 
 inline constexpr int PlayerOwn = 1;

@@ -24,3 +24,11 @@ public:
     virtual void PlayOnChannel(std::string_view path, int channel) = 0;
     virtual void StopSoundChannel(int code) = 0;
 };
+
+// Switches the three game timers (timer_anjian, timer_luoti, Huatu_Other)
+// on or off together; switching on restarts their intervals.
+class GameTimerPort {
+public:
+    virtual ~GameTimerPort() = default;
+    virtual void SwitchGameTimers(bool on) = 0;
+};
