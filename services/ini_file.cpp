@@ -86,8 +86,8 @@ IniLine ParseLine(std::string text, std::string ending) {
     line.kind = IniLine::Key;
     line.name = TrimBlanks(body.substr(0, equals));
     std::string_view value = TrimBlanks(body.substr(equals + 1));
-    // One pair of matching quotes around a value is removed, as the profile
-    // reader does; what they enclose keeps its blanks until GetIniKey trims.
+    // One pair of matching quotes is removed, as the original profile reader
+    // did; stored files rely on it. GetIniKey then trims what they enclosed.
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
