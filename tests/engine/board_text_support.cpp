@@ -229,6 +229,24 @@ std::string FallText(const Board& board) {
     });
 }
 
+::testing::AssertionResult GridIs(std::string_view actual, std::string_view expected) {
+    auto tokens = [](std::string_view text) {
+        std::vector<std::vector<std::string>> grid;
+        for (const std::string& line : Lines(text)) {
+            std::istringstream in(line);
+            std::vector<std::string> row;
+            std::string t;
+            while (in >> t)
+                row.push_back(t);
+            grid.push_back(row);
+        }
+        return grid;
+    };
+    if (tokens(actual) == tokens(expected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "grid is\n" << actual << "expected\n" << expected;
+}
+
 ::testing::AssertionResult WellIs(const Board& board, std::string_view text) {
     const std::string expected = BoardText(BoardFromText(text));
     const std::string actual = BoardText(board);

@@ -40,6 +40,10 @@ std::string WaveText(const Board& board);
 // The cells' fallRows (0 as "."), from the first row that has one.
 std::string FallText(const Board& board);
 
+// Passes when two grids hold the same tokens line by line; blanks and blank
+// lines do not count. For WaveText and FallText against a literal.
+::testing::AssertionResult GridIs(std::string_view actual, std::string_view expected);
+
 // Passes when the well reads as `text` (rows above the text empty).
 ::testing::AssertionResult WellIs(const Board& board, std::string_view text);
 
