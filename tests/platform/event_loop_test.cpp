@@ -337,6 +337,7 @@ TEST(RealClockLoop, TimersRunOnTheRealClock) {
     RealClock clock;
     EventLoop loop(clock);
     int fired = 0;
+    std::uint32_t start = clock.Now();
     TimerId t = loop.AddTimer(10, [&] {
         if (++fired == 3) {
             loop.Quit();
@@ -345,7 +346,6 @@ TEST(RealClockLoop, TimersRunOnTheRealClock) {
     loop.SetTimerEnabled(t, true);
     TimerId guard = loop.AddTimer(10000, [&] { loop.Quit(1); });
     loop.SetTimerEnabled(guard, true);
-    std::uint32_t start = clock.Now();
     EXPECT_EQ(loop.Run(), 0);
     EXPECT_EQ(fired, 3);
     EXPECT_GE(ElapsedMs(start, clock.Now()), 30u);

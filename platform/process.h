@@ -1,0 +1,20 @@
+// Starting another program without a shell.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ProcessStart {
+    bool started = false;
+    int pid = -1;
+    std::string error; // why it did not start
+};
+
+// Starts program with args as its arguments, each passed as it stands (no
+// shell, no expansion); does not wait for it.
+ProcessStart StartProcess(const std::string& program, const std::vector<std::string>& args);
+
+// The exit code of a started process once it has ended (128 + signal number
+// when killed), or nothing while it runs. With wait, blocks until it ends.
+std::optional<int> ReapProcess(int pid, bool wait);
