@@ -13,6 +13,13 @@
 #include "engine/pair_moves.h"
 #include "engine/snapshots.h"
 
+// gameResult.
+enum : std::int16_t {
+    ResultNone = 0,
+    ResultWon = 1,
+    ResultLost = 2,
+};
+
 struct EngineState {
     // Wells and gem records.
     Board ownBoard;
@@ -78,9 +85,19 @@ struct EngineState {
     std::uint8_t lockTick = 0;
     std::uint8_t sendTick = 0;
     std::int16_t turnStep = 0;
+    std::uint8_t enterLatch = 0; // 2 = Enter was up at the last poll
+    // Set at each deal; kept by the own well step.
+    std::int16_t ownChainClock = 0;
+    std::uint8_t splitPause = 0;
+    std::uint8_t stepStarted = 0;
 
     // Round.
     std::uint8_t roundState = 0;
+    std::uint8_t roundOver = 0; // 2 from the game start, 1 once a well topped out
+    std::int16_t gameResult = 0;
+    std::uint8_t resetPending = 0; // 1 = the rendered frame must finish the round
+    std::uint8_t endSequence = 0;
+    std::uint8_t endFlushState = 0;
 
     // Neighbours' fields that the engine reads or writes.
     SceneFields scene;
