@@ -16,7 +16,7 @@ void WaitSeconds(EventLoop& loop, float seconds) {
     if (std::isnan(seconds)) {
         return;
     }
-    // Measured on the millisecond counter, so a wait across midnight ends.
+    // Repaired: measured on the millisecond counter, so a wait across midnight ends.
     double target = std::floor(static_cast<double>(seconds) * 1000.0) + 1.0;
     std::uint32_t start = loop.Now();
     while (!loop.QuitRequested()) {
