@@ -33,9 +33,12 @@ function(qvrn_tests label)
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${support_lib} ${ARG_DEPS} GTest::gtest_main GTest::gmock qvrn_warnings)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    # The environment goes through env: a list in the ENVIRONMENT property
+    # of discovered tests keeps only its first entry.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+      "env;QVRN_BUILD_DIR=${CMAKE_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
     gtest_discover_tests(${target}
       PROPERTIES LABELS ${label}
-      ENVIRONMENT "QVRN_BUILD_DIR=${CMAKE_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
