@@ -103,6 +103,8 @@ struct EngineState {
     SceneFields scene;
     ScreenFields screen;
     LinkFields link;
+
+    bool operator==(const EngineState&) const = default;
 };
 
 inline constexpr int PlayerOwn = 1;

@@ -62,6 +62,8 @@ struct SceneFields {
     std::array<std::uint8_t, 4> faceOrder{};
     std::uint8_t textRedraw = 0;
     std::uint8_t tableRedraw = 0;
+
+    bool operator==(const SceneFields&) const = default;
 };
 
 inline constexpr int ButtonCount = 12;
@@ -73,6 +75,8 @@ struct ScreenFields {
     std::array<bool, ButtonCount> anNiuEnabled{}; // the button bar's Enabled flags
     std::uint8_t patternAutoHideArmed = 0;
     std::uint8_t patternAutoHideTicks = 0;
+
+    bool operator==(const ScreenFields&) const = default;
 };
 
 // One seated player's seat bookkeeping; index 0 this client.
@@ -90,4 +94,6 @@ struct LinkFields {
     // Seconds units, seconds tens, minutes units, minutes tens.
     std::array<std::int16_t, 4> clockDigits{};
     std::int16_t countdownStarted = 0;
+
+    bool operator==(const LinkFields&) const = default;
 };

@@ -18,6 +18,8 @@ struct OtherEvent {
 
     std::uint8_t count() const { return bytes[0]; }
     std::uint8_t tag() const { return bytes[OtherEventSize - 1]; }
+
+    bool operator==(const OtherEvent&) const = default;
 };
 
 struct OtherEventQueue {
@@ -25,6 +27,8 @@ struct OtherEventQueue {
     std::uint8_t readIndex = 0;
     std::uint8_t count = 0;
     std::array<OtherEvent, OtherEventSlots> slots{};
+
+    bool operator==(const OtherEventQueue&) const = default;
 };
 
 // Stores frame bytes 16..116 in the next slot; false when the queue is full.
