@@ -64,9 +64,11 @@ void SendChainReport(EngineState& engine, int step, std::uint8_t ownSeat, FrameS
     frame[FrameAt::command] = CmdMoves;
     frame[FrameAt::seat] = ownSeat;
     frame[FrameAt::subKind] = SubChainReport;
+    if (step >= 1)
+        frame[FrameAt::chainStep] = static_cast<std::uint8_t>(step);
+    // A step beyond the table's 10 rows carries no counts.
     if (step >= 1 && step <= ChainSteps) {
         const ChainTable& table = engine.chainTable;
-        frame[FrameAt::chainStep] = static_cast<std::uint8_t>(step);
         frame[FrameAt::value] = static_cast<std::uint8_t>(table.At(step, 2));
         const int p = std::clamp<int>(table.At(step, 3), 0, ChainAreas);
         frame[ChainReportAt::powerCount] = static_cast<std::uint8_t>(p);
