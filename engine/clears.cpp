@@ -38,6 +38,7 @@ void MarkNeighbourCounters(Board& board, int row, int col) {
         if (!Board::InWell(r, c))
             continue;
         BoardCell& cell = board.Cell(r, c);
+        // Kept: the wave stays as it was, as on the opponent's client.
         if (cell.kind == KindCounter && cell.clearMark == 0)
             cell.clearMark = 1;
     }
