@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/engine_state.h"
+#include "engine/host.h"
 #include "scene/draw_list.h"
 
 // Layout scale and well origins, set once at start-up.
@@ -48,7 +50,30 @@ struct SceneState {
     ExplosionState ownExplosion;
     ExplosionState otherExplosion;
 
+    // Opponent well step.
+    std::int16_t otherFrameCounter = 0;
+    std::int16_t otherChainClock = 0;
+    std::uint8_t otherAnimTick = 0;
+    std::uint8_t otherPairTick = 0;
+    std::uint32_t flushStartTime = 0; // ms, when the end-of-game flush wait began
+
     // Rendered frame.
     std::int32_t frameInterval = 0;
     std::uint8_t endDelayFrames = 0;
+};
+
+struct SceneContext;
+using SceneStep = void (*)(SceneContext&);
+
+// What one well step works on: the client's state and its outputs.
+struct SceneContext {
+    EngineState& engine;
+    SceneState& scene;
+    Drawer& drawer;
+    SoundPort& sound;
+    FrameSink& frames;
+    // Sections drawn by other parts of the scene; empty = not drawn.
+    SceneStep ownBanner = nullptr;          // start banner of the own well
+    SceneStep ownCoverAndPreview = nullptr; // hidden-row cover and next pair
+    SceneStep stepOtherBoard = nullptr;     // the opponent's well step
 };

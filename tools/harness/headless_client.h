@@ -1,0 +1,86 @@
+// One client without a screen: its engine and scene state, the game timers
+// and the rendered frame on an event loop, a scripted keyboard, a recording
+// sound device and a null drawer. Two of them can share one loop.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "engine/game_timers.h"
+#include "platform/event_loop.h"
+#include "platform/keyboard.h"
+#include "scene/scene_state.h"
+#include "tests/support/engine_fakes.h"
+
+// Where a client's outgoing frames go (the server side of the harness).
+using FrameHandler = std::function<void(const WireFrame&)>;
+
+class HeadlessClient : public FrameSink, public GameTimerPort, public ChatFocusPort {
+public:
+    HeadlessClient(EventLoop& loop, std::uint8_t ownSeat, std::uint8_t otherSeat,
+                   SceneLayout layout = {});
+    ~HeadlessClient() override;
+    HeadlessClient(const HeadlessClient&) = delete;
+    HeadlessClient& operator=(const HeadlessClient&) = delete;
+
+    EngineState engine;
+    SceneState scene;
+    RecordingSound sound;
+    NullDrawer nullDrawer;
+    Drawer* drawer = &nullDrawer;
+    ScriptedKeyboard keyboard;
+    KeyInput keys;
+    bool chatHasFocus = false;
+    // Sections and the opponent step other parts of the scene provide.
+    SceneStep ownBanner = nullptr;
+    SceneStep ownCoverAndPreview = nullptr;
+    SceneStep stepOtherBoard = nullptr;
+
+    // Every frame the client queued, in order.
+    std::vector<WireFrame> sent;
+    FrameHandler onFrame;
+    // Called before each keyboard tick (a bot presses its keys here).
+    std::function<void(HeadlessClient&)> beforeKeyboardTick;
+    // Called after each spawn-timer tick that dealt a pair.
+    std::function<void(HeadlessClient&)> afterDeal;
+
+    // A server frame, cut and dispatched by the 50 ms central tick in order.
+    void Deliver(const WireFrame& frame);
+    std::size_t Waiting() const { return inbox.size(); }
+    int framesRendered = 0;
+    int pairsDealt = 0;
+
+    void QueueFrame(const WireFrame& frame) override;
+    void SwitchGameTimers(bool on) override;
+    bool ChatHasFocus() const override { return chatHasFocus; }
+    void FocusChat() override { chatHasFocus = true; }
+    void FocusSceneAndSend() override { chatHasFocus = false; }
+
+    SceneContext Context();
+
+private:
+    EventLoop& loop;
+    std::deque<WireFrame> inbox;
+    TimerId keyboardTimer = 0;
+    TimerId spawnTimer = 0;
+    TimerId moveTimer = 0;
+    TimerId frameTimer = 0;
+    TimerId centralTick = 0;
+};
+
+// The game commands of the received-frame dispatcher, for the harness until
+// the link's dispatcher takes over: CmdGameStart, CmdNextPair, CmdRelayEvent,
+// CmdPlayAction, CmdAttack and CmdToppedOut.
+void ApplyGameFrame(HeadlessClient& client, const WireFrame& frame);
+
+// Until the opponent well step exists: counts the opponent's frame delay
+// down and takes its queued events without replaying them.
+void StepOtherBoardStandIn(SceneContext& ctx);
+
+// A client's well, rows 3 to 15, one line per row ('.' empty, colour digits,
+// x crash, d diamond, k counter with its count, i incoming, * marked).
+std::string WellText(const Board& board);

@@ -1,0 +1,68 @@
+#include "tools/harness/scripted_server.h"
+
+#include "engine/frames.h"
+#include "engine/pair_moves.h"
+#include "tools/harness/headless_client.h"
+
+std::uint32_t SeededRandom::Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+std::array<std::uint8_t, PairSequenceSize> SeededPairSequence(std::uint32_t seed) {
+    SeededRandom r(seed);
+    std::array<std::uint8_t, PairSequenceSize> seq{};
+    for (std::size_t i = 0; i < seq.size(); ++i) {
+        const int colour = 1 + r.Below(4);
+        const bool gemA = i % 2 == 0;
+        if (gemA && r.Below(40) == 0)
+            seq[i] = static_cast<std::uint8_t>(KindDiamond << 4);
+        else if (r.Below(5) == 0)
+            seq[i] = static_cast<std::uint8_t>((KindCrash << 4) | colour);
+        else
+            seq[i] = static_cast<std::uint8_t>((KindNormal << 4) | colour);
+    }
+    return seq;
+}
+
+ScriptedServer::ScriptedServer(HeadlessClient& c, ServerScript s)
+    : sequence(SeededPairSequence(s.seed)), client(c), script(s), random(s.seed * 2654435761u) {}
+
+void ScriptedServer::StartGame() {
+    client.Deliver(BuildGameStart(sequence));
+}
+
+void ScriptedServer::OnClientFrame(const WireFrame& frame) {
+    const std::uint8_t own = OwnSeat(client.engine);
+    const std::uint8_t other = client.engine.link.playerSlots[1].seat;
+    if (frame.command() == CmdToppedOut) {
+        toppedOut = true;
+        return;
+    }
+    if (!IsChainReport(frame))
+        return;
+    ++reports;
+    const ChainReportFrame report = ReadChainReport(frame);
+    AttackFrame answer;
+    answer.seat = own;
+    if (report.last && ++turns % script.counterEvery == 0) {
+        ++counterOrders;
+        answer.subKind = SubCounterDrop;
+        answer.subjectSeat = own;
+        const int n = 1 + random.Below(script.maxCounterGems);
+        for (int i = 0; i < n; ++i)
+            answer.gems.push_back(
+                static_cast<std::uint8_t>(((1 + random.Below(4)) << 4) | (1 + random.Below(6))));
+    } else if (report.removed > 0) {
+        answer.subKind = SubIncomingCount;
+        answer.subjectSeat = other;
+        answer.value = static_cast<std::uint8_t>(1 + report.removed / 2);
+    } else {
+        answer.subKind = SubIncomingCount;
+        answer.subjectSeat = own;
+        answer.value = 0;
+    }
+    client.Deliver(BuildAttack(answer));
+}

@@ -1,0 +1,54 @@
+// The server side of a headless game: deals a seeded pair sequence, answers
+// every chain report with one CmdAttack and now and then orders counter gems
+// for the reporting client.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/board.h"
+#include "engine/wire_frame.h"
+
+// A small deterministic generator (xorshift32), the same on every platform.
+class SeededRandom {
+public:
+    explicit SeededRandom(std::uint32_t seed) : state(seed == 0 ? 0x9E3779B9u : seed) {}
+    std::uint32_t Next();
+    // 0 .. n - 1.
+    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
+
+private:
+    std::uint32_t state;
+};
+
+// A pair sequence: normal gems, crash gems one in five, a diamond now and then.
+std::array<std::uint8_t, PairSequenceSize> SeededPairSequence(std::uint32_t seed);
+
+class HeadlessClient;
+
+struct ServerScript {
+    std::uint32_t seed = 1;
+    int counterEvery = 4; // every n-th finished turn is answered with counter gems
+    int maxCounterGems = 6;
+};
+
+class ScriptedServer {
+public:
+    ScriptedServer(HeadlessClient& client, ServerScript script);
+
+    // Sends CmdGameStart with the sequence.
+    void StartGame();
+    // A frame the client queued.
+    void OnClientFrame(const WireFrame& frame);
+
+    std::array<std::uint8_t, PairSequenceSize> sequence{};
+    int reports = 0;
+    int turns = 0;
+    int counterOrders = 0;
+    bool toppedOut = false;
+
+private:
+    HeadlessClient& client;
+    ServerScript script;
+    SeededRandom random;
+};
