@@ -13,7 +13,7 @@ public:
 };
 
 // The sound calls the rules make. Paths are written as the system writes them,
-// relative to the program folder ("\sound\move.wav"); the service prefixes the
+// relative to the program folder ("\sound\move.wav"), in GBK bytes; the service prefixes the
 // program folder, puts the result into soundFilePath, plays it on the channel
 // and then calls ApplyGameMusicVolume. Callers test the switch first.
 class SoundPort {

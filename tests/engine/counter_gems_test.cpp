@@ -135,7 +135,10 @@ TEST(DropCounterGems, AStackOfThreeArrivesTogether) {
     EXPECT_EQ(d.columns[1], 1);
     EXPECT_EQ(d.list.count, 0);
     ASSERT_EQ(d.sound.plays.size(), 1u);
-    EXPECT_EQ(d.sound.plays[0], (RecordingSound::Play{"\\sound\\数字水晶落地后的声音.wav", 2}));
+    EXPECT_EQ(d.sound.plays[0],
+              (RecordingSound::Play{"\\sound\\\xca\xfd\xd7\xd6\xcb\xae\xbe\xa7\xc2\xe4\xb5\xd8"
+                                    "\xba\xf3\xb5\xc4\xc9\xf9\xd2\xf4.wav",
+                                    2}));
 }
 
 TEST(DropCounterGems, OnlyRowOneFreeLandsAtOnce) {
