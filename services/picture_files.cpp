@@ -1,0 +1,158 @@
+#include "services/picture_files.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "services/ini_file.h"
+#include "services/qk_codec.h"
+
+namespace {
+
+const char* const kMissingWords = "不存在！请到网站下载";
+const char* const kLoaderTitle = "资源加密器";
+
+bool IsExemptName(const std::string& name) {
+    if (name == "qktemp.qk" || name == "QKUser.qk" || name == "user.ini") {
+        return true;
+    }
+    return name.size() < 2 || name.compare(name.size() - 2, 2, "qk") != 0;
+}
+
+// The name goes into the updater's "$"-separated argument: only plain
+// picture names may, so that no name adds or changes a field.
+bool IsSafeDownloadName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) {
+        return false;
+    }
+    for (unsigned char ch : name) {
+        bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                     (ch >= '0' && ch <= '9') || ch == '.' || ch == '_' || ch == '-';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string StoredPath(const std::string& fullPath, const std::string& storedName) {
+    return (std::filesystem::path(fullPath).parent_path() / storedName).string();
+}
+
+// Steps shared by both loaders: read, length check, rebuild, unscramble.
+std::optional<std::vector<std::uint8_t>> ReadPicture(const std::string& path) {
+    FileContents contents = ReadWholeFile(path);
+    if (contents.status != ReadStatus::Ok) {
+        return std::nullopt;
+    }
+    std::span<const std::uint8_t> bytes(
+        reinterpret_cast<const std::uint8_t*>(contents.bytes.data()), contents.bytes.size());
+    return qvrn::UnpackQk(bytes);
+}
+
+void ShowMissing(PictureFiles& files, const std::string& what) {
+    if (files.messages != nullptr) {
+        files.messages->ShowMessage(kLoaderTitle, what + kMissingWords, DialogButtons::OkCancel);
+    }
+}
+
+} // namespace
+
+DownloadSettings LoadDownloadSettings(const ProgramFolder& folder) {
+    DownloadSettings settings;
+    classIniFile ini;
+    ini.INIFileName = DiskPath(folder, "\\set.ini");
+    auto take = [&](const char* key, std::string& into) {
+        std::string value = ini.GetIniKey("download", key);
+        if (!value.empty()) {
+            into = value;
+        }
+    };
+    take("updater", settings.updater);
+    take("source1", settings.sources[0]);
+    take("source2", settings.sources[1]);
+    take("source3", settings.sources[2]);
+    take("host", settings.host);
+    return settings;
+}
+
+std::string UpdaterArgument(const PictureFiles& files, const std::string& fileName) {
+    std::string arg;
+    for (const std::string& source : files.download.sources) {
+        arg += source + fileName + "$";
+    }
+    arg += files.programFolder.path + "/data/$";
+    arg += fileName + "$";
+    arg += "2$0$";
+    arg += files.download.host + "$";
+    arg += "808$";
+    return arg;
+}
+
+bool CheckImageFile(PictureFiles& files, const std::string& fullPath, const std::string& fileName) {
+    std::optional<std::string> stored = FindStoredName(fullPath);
+    if (stored && *stored == fileName) {
+        return true;
+    }
+    if (IsExemptName(fileName)) {
+        return false;
+    }
+    if (!IsSafeDownloadName(fileName)) {
+        // Repaired: a name with other characters could add fields to the
+        // updater's argument; it gets no offer.
+        std::fprintf(stderr, "qvrn: no download offered for the picture name \"%s\"\n",
+                     fileName.c_str());
+        return false;
+    }
+    if (files.messages == nullptr) {
+        return false;
+    }
+    DialogAnswer answer = files.messages->ShowMessage(
+        "Morvessa提示", " 图片文件丢失，" + fileName + "是否现在下载?", DialogButtons::OkCancel);
+    if (answer == DialogAnswer::Ok) {
+        std::string program = DiskPath(files.programFolder, files.download.updater);
+        ProcessStart started = files.startProcess(program, {UpdaterArgument(files, fileName)});
+        if (!started.started) {
+            files.messages->ShowMessage("Morvessa提示", "无法启动下载程序：" + started.error,
+                                        DialogButtons::Ok);
+        }
+    }
+    return false;
+}
+
+std::optional<Image> LoadImageFile(PictureFiles& files, const std::string& fullPath,
+                                   const std::string& fileName) {
+    std::optional<std::string> stored = FindStoredName(fullPath);
+    if (!stored) {
+        ShowMissing(files, fileName);
+        return std::nullopt;
+    }
+    if (!CheckImageFile(files, fullPath, fileName)) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::uint8_t>> picture = ReadPicture(StoredPath(fullPath, *stored));
+    if (!picture) {
+        return std::nullopt;
+    }
+    return PictureFromBytes(*picture);
+}
+
+void LoadImageTexture(PictureFiles& files, const std::string& fullPath,
+                      std::optional<Image>& texture) {
+    std::optional<std::string> stored = FindStoredName(fullPath);
+    if (!stored) {
+        ShowMissing(files, fullPath);
+        return;
+    }
+    std::optional<std::vector<std::uint8_t>> picture = ReadPicture(StoredPath(fullPath, *stored));
+    if (!picture) {
+        return;
+    }
+    std::optional<Image> image = PictureFromBytes(*picture);
+    if (image) {
+        texture = std::move(image);
+    }
+}
+
+std::optional<Image> PictureFromBytes(std::span<const std::uint8_t> bytes) {
+    return DecodeImage(bytes);
+}
