@@ -61,6 +61,7 @@ std::optional<Image> LoadGifPicture(std::int16_t id) {
     std::span<const std::uint8_t> bytes = ExtractGifResource(id, "GIF");
     std::optional<Image> image = bytes.empty() ? std::nullopt : DecodeImage(bytes);
     if (!image) {
+        // Repaired: a missing resource is told, not answered as extracted.
         std::fprintf(stderr, "qvrn: the built-in picture %d is missing\n", id);
     }
     return image;

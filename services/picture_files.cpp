@@ -109,6 +109,7 @@ bool CheckImageFile(PictureFiles& files, const std::string& fullPath, const std:
     DialogAnswer answer = files.messages->ShowMessage(
         "Morvessa提示", " 图片文件丢失，" + fileName + "是否现在下载?", DialogButtons::OkCancel);
     if (answer == DialogAnswer::Ok) {
+        // Repaired: started without a shell, from a setting, the argument as one text.
         std::string program = DiskPath(files.programFolder, files.download.updater);
         ProcessStart started = files.startProcess(program, {UpdaterArgument(files, fileName)});
         if (!started.started) {
@@ -123,6 +124,7 @@ std::optional<Image> LoadImageFile(PictureFiles& files, const std::string& fullP
                                    const std::string& fileName) {
     std::optional<std::string> stored = FindStoredName(fullPath);
     if (!stored) {
+        // Kept quirk: a missing file gets the message but no download offer.
         ShowMissing(files, fileName);
         return std::nullopt;
     }
@@ -140,9 +142,12 @@ void LoadImageTexture(PictureFiles& files, const std::string& fullPath,
                       std::optional<Image>& texture) {
     std::optional<std::string> stored = FindStoredName(fullPath);
     if (!stored) {
+        // Kept quirk: the texture loader names the whole path, not the file.
         ShowMissing(files, fullPath);
         return;
     }
+    // Kept quirk: no name check here, so a file under another letter case
+    // loads as a texture; the picture loader refuses it.
     std::optional<std::vector<std::uint8_t>> picture = ReadPicture(StoredPath(fullPath, *stored));
     if (!picture) {
         return;
