@@ -15,8 +15,8 @@ function(qvrn_library name)
 endfunction()
 
 # qvrn_tests(<label> [DEPS ...]): one test program per *_test.cpp in the
-# calling folder, linked with the shared support files (*_support.cpp) of the
-# folder, registered with CTest under the label.
+# calling folder, linked with the support files (*_support.cpp) of the folder
+# and the shared fixtures of tests/support, registered with CTest under the label.
 function(qvrn_tests label)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -31,7 +31,7 @@ function(qvrn_tests label)
     get_filename_component(stem ${src} NAME_WE)
     set(target ${label}_${stem})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${support_lib} ${ARG_DEPS} GTest::gtest_main GTest::gmock qvrn_warnings)
+    target_link_libraries(${target} PRIVATE ${support_lib} qvrn_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock qvrn_warnings)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     # The environment goes through env: a list in the ENVIRONMENT property
     # of discovered tests keeps only its first entry.
