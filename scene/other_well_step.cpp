@@ -223,6 +223,11 @@ void ApplyMove(Step& s, const PairMove& m) {
     EngineState& e = s.engine;
     SceneFields& f = s.f;
     Board& b = e.otherBoard;
+    // Repaired: a pair that rests at once sends its landing as its only
+    // entry; with no move before it the countdown of the last landing still
+    // counted as done and the mirror skipped this landing's countdown.
+    if (IsLandingAction(m.action) && !PairPlaced(f))
+        f.otherLandingCounted = 0;
     if (PairPlaced(f) && f.otherLastAction != MoveLanded) {
         ClearCell(b.Cell(f.bOtherRow1, f.bOtherCol1));
         ClearCell(b.Cell(f.bOtherRow2, f.bOtherCol2));
@@ -451,7 +456,9 @@ void EndOfStep(Step& s) {
     f.replayStep = static_cast<std::int16_t>((f.replayStep + 1) % 100);
     f.otherStepDone = 0;
     f.bMoniXia = 1;
-    if (f.otherLastAction != MoveLanded)
+    // A landing is resolved once, while its pair stands on the well (an event
+    // of skipped moves after it finishes a step with no pair).
+    if (f.otherLastAction != MoveLanded || !PairPlaced(f))
         return;
     s.scene.otherPairTick = 0;
     f.bMoniXia = 0;
@@ -560,4 +567,8 @@ void StepOtherBoard(EngineState& engine, SceneState& scene, SoundPort& sound, Dr
     TakeNextEvent(s);
     scene.otherAnimTick = static_cast<std::uint8_t>((scene.otherAnimTick + 1) % 16);
     scene.otherPairTick = static_cast<std::uint8_t>((scene.otherPairTick + 1) % 16);
+}
+
+void StepOtherBoardSection(SceneContext& ctx) {
+    StepOtherBoard(ctx.engine, ctx.scene, ctx.sound, ctx.drawer, ctx.nowMs);
 }

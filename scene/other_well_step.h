@@ -24,3 +24,6 @@ void StepOtherBoard(EngineState& engine, SceneState& scene, SoundPort& sound, Dr
 // The opponent's well is busy: a snapshot waits, it is not settled, its
 // delay runs or its counter gems are falling or landing.
 bool OtherBoardBusy(const EngineState& engine);
+
+// The opponent step as a section of the rendered frame (ctx.stepOtherBoard).
+void StepOtherBoardSection(SceneContext& ctx);

@@ -58,3 +58,8 @@ void DrawNextPair(WellSide side, EngineState& engine, const SceneLayout& l, Draw
     DrawPreviewGem(own ? engine.nextGemA : engine.otherNextGemA, x, 162, sx, sy, l, d);
     DrawPreviewGem(own ? engine.nextGemB : engine.otherNextGemB, x, 202, sx, sy, l, d);
 }
+
+void OwnCoverAndPreviewSection(SceneContext& ctx) {
+    DrawWellCover(WellSide::Own, ctx.scene.layout, ctx.drawer);
+    DrawNextPair(WellSide::Own, ctx.engine, ctx.scene.layout, ctx.drawer);
+}

@@ -14,3 +14,7 @@ void DrawWellCover(WellSide side, const SceneLayout& layout, Drawer& d);
 // Draws the side's next pair while its preview flag is 1 and advances the
 // animation counters of its crash gems and diamonds.
 void DrawNextPair(WellSide side, EngineState& engine, const SceneLayout& layout, Drawer& d);
+
+// The own cover and preview as a section of the own well step
+// (ctx.ownCoverAndPreview).
+void OwnCoverAndPreviewSection(SceneContext& ctx);

@@ -45,6 +45,7 @@ std::int32_t FrameIntervalAfter(std::uint32_t elapsedMs) {
 
 std::uint32_t HuatuSelfTick(SceneContext& ctx, const Clock& clock) {
     const std::uint32_t start = clock.Now();
+    ctx.nowMs = start;
     RenderFrame(ctx);
     ctx.scene.frameInterval = FrameIntervalAfter(ElapsedMs(start, clock.Now()));
     if (ctx.engine.pairState == PairStateSettle)

@@ -76,4 +76,5 @@ struct SceneContext {
     SceneStep ownBanner = nullptr;          // start banner of the own well
     SceneStep ownCoverAndPreview = nullptr; // hidden-row cover and next pair
     SceneStep stepOtherBoard = nullptr;     // the opponent's well step
+    std::uint32_t nowMs = 0;                // the tick count when the frame began
 };

@@ -79,3 +79,7 @@ void StepOtherBanner(SceneFields& s, const SceneLayout& l, SoundPort& sound, Dra
         s.otherBannerCounted = 0;
     }
 }
+
+void OwnBannerSection(SceneContext& ctx) {
+    StepOwnBanner(ctx.engine.scene, ctx.scene.layout, ctx.sound, ctx.drawer);
+}

@@ -17,3 +17,6 @@ void StepOwnBanner(SceneFields& scene, const SceneLayout& layout, SoundPort& sou
 
 // The opponent well's banner section.
 void StepOtherBanner(SceneFields& scene, const SceneLayout& layout, SoundPort& sound, Drawer& d);
+
+// The own banner as a section of the own well step (ctx.ownBanner).
+void OwnBannerSection(SceneContext& ctx);

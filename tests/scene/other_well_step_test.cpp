@@ -192,6 +192,22 @@ TEST(OtherWellStep, LandingCountsDownAndExpiresCountersBeforeResolving) {
     EXPECT_EQ(rig.f.bMoniXia, 0);
 }
 
+TEST(OtherWellStep, ALandingThatIsTheOnlyEntryStillCountsDown) {
+    // A pair that rests at once sends its landing alone; its countdown must
+    // run like that of any landing.
+    MirrorRig rig(R"(
+        . . . . . .
+        k33 . . . . 4)");
+    rig.Moves({M(14, 5, 15, 5, MoveFall), M(13, 6, 14, 6, MoveLanded)});
+    rig.Until([&] { return rig.f.replayingMoves == 0 && rig.f.otherResolved == 1; });
+    EXPECT_EQ(rig.engine.otherBoard.Cell(15, 1).counter, 2);
+    rig.Moves({M(12, 6, 11, 6, MoveLanded)});
+    rig.Until([&] { return rig.f.replayingMoves == 1; });
+    rig.Frame();
+    EXPECT_EQ(rig.engine.otherBoard.Cell(15, 1).counter, 1);
+    EXPECT_EQ(rig.f.otherResolved, 1);
+}
+
 TEST(OtherWellStep, ChainSnapshotsArePacedByFrames) {
     MirrorRig rig(R"(
         . . . . . .

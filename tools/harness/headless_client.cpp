@@ -35,12 +35,16 @@ HeadlessClient::HeadlessClient(EventLoop& l, std::uint8_t ownSeat, std::uint8_t 
             if (afterDeal)
                 afterDeal(*this);
         }
+        if (afterSpawnTick)
+            afterSpawnTick(*this);
     });
     moveTimer = loop.AddTimer(MoveTimerMs, [this] { HuatuOtherTick(engine, sound, *this); });
     frameTimer = loop.AddTimer(FramePeriodMs, [this] {
         SceneContext ctx = Context();
         const std::uint32_t next = HuatuSelfTick(ctx, loop.GetClock());
         ++framesRendered;
+        if (afterFrame)
+            afterFrame(*this);
         loop.SetTimerInterval(frameTimer, next);
     });
     centralTick = loop.AddTimer(50, [this] {

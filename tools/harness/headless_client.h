@@ -47,6 +47,9 @@ public:
     std::function<void(HeadlessClient&)> beforeKeyboardTick;
     // Called after each spawn-timer tick that dealt a pair.
     std::function<void(HeadlessClient&)> afterDeal;
+    // Called after every spawn-timer tick and after every rendered frame.
+    std::function<void(HeadlessClient&)> afterSpawnTick;
+    std::function<void(HeadlessClient&)> afterFrame;
 
     // A server frame, cut and dispatched by the 50 ms central tick in order.
     void Deliver(const WireFrame& frame);

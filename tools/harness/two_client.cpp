@@ -1,0 +1,318 @@
+#include "tools/harness/two_client.h"
+
+#include <algorithm>
+
+#include "engine/frames.h"
+#include "engine/pair_moves.h"
+#include "scene/other_well_step.h"
+#include "scene/previews.h"
+#include "scene/render_frame.h"
+#include "scene/start_banner.h"
+#include "tools/harness/headless_game.h"
+
+namespace {
+
+constexpr std::uint32_t PipeTickMs = 5;
+
+std::string CellText(const BoardCell& c) {
+    if (c.occupied != 1)
+        return ".";
+    std::string t;
+    switch (c.kind) {
+    case KindCrash:
+        t = "x";
+        break;
+    case KindDiamond:
+        t = "d";
+        break;
+    case KindCounter:
+        t = "k";
+        break;
+    case KindIncoming:
+        t = "i";
+        break;
+    case KindNormal:
+        break;
+    default:
+        t = "?" + std::to_string(c.kind) + ":";
+    }
+    t += std::to_string(c.colour);
+    if (c.kind == KindCounter || c.kind == KindIncoming)
+        t += std::to_string(c.counter);
+    if (c.inPowerGem == 1)
+        t += "p";
+    return t;
+}
+
+bool Shared(const BoardCell& a, const BoardCell& b) {
+    if (a.occupied != b.occupied)
+        return false;
+    if (a.occupied != 1)
+        return true;
+    return a.kind == b.kind && a.colour == b.colour && a.counter == b.counter &&
+           a.inPowerGem == b.inPowerGem;
+}
+
+// What a frame of the mirror changes when it resolves a landing.
+struct ReplayMark {
+    std::int16_t replayingMoves = 0;
+    std::int16_t replayStep = 0;
+
+    static ReplayMark Of(const EngineState& e) {
+        return {e.scene.replayingMoves, e.scene.replayStep};
+    }
+};
+
+// The frame after `before` resolved a landing on the mirror: the step of the
+// moves event advanced (skipped moves included) past a landing, the pair is
+// gone and the landing is resolved. (A landing that is the only entry of its
+// event leaves otherResolved at 1 across the frame, so its edge alone is not
+// enough.)
+bool MirrorResolvedLanding(const ReplayMark& before, const EngineState& e) {
+    const SceneFields& f = e.scene;
+    return before.replayingMoves == 1 && f.replayStep > before.replayStep &&
+           f.otherResolved == 1 && f.otherLastAction == MoveLanded && f.bOtherRow1 == 0 &&
+           f.bOtherCol1 == 0 && f.bOtherRow2 == 0 && f.bOtherCol2 == 0;
+}
+
+bool HasPowerGem(const Board& b) {
+    return std::any_of(b.cells.begin(), b.cells.end(),
+                       [](const BoardCell& c) { return c.occupied == 1 && c.inPowerGem == 1; });
+}
+
+} // namespace
+
+std::string MirrorDifference(const Board& own, const Board& mirror) {
+    bool differ = false;
+    for (int i = 0; i < BoardCells && !differ; ++i)
+        differ = !Shared(own.cells[static_cast<std::size_t>(i)],
+                         mirror.cells[static_cast<std::size_t>(i)]);
+    if (!differ)
+        return {};
+    std::string out = "row  own well                      mirror well\n";
+    for (int r = 1; r <= BoardRows; ++r) {
+        std::string left;
+        std::string right;
+        bool rowDiffers = false;
+        for (int c = 1; c <= BoardCols; ++c) {
+            std::string a = CellText(own.Cell(r, c));
+            std::string b = CellText(mirror.Cell(r, c));
+            rowDiffers = rowDiffers || !Shared(own.Cell(r, c), mirror.Cell(r, c));
+            a.resize(5, ' ');
+            b.resize(5, ' ');
+            left += a;
+            right += b;
+        }
+        std::string num = std::to_string(r);
+        num.resize(3, ' ');
+        out += num + (rowDiffers ? "* " : "  ") + left + right + "\n";
+    }
+    return out;
+}
+
+void RandomKeyboard::BeforeTick(HeadlessClient& c) {
+    c.keyboard.ReleaseAll();
+    const int roll = random.Below(100);
+    if (roll < 45)
+        return;
+    const int keys[] = {ScanLeft, ScanRight, ScanSpace, ScanUp, ScanDown};
+    const int weights[] = {14, 14, 8, 7, 12}; // sums to 55
+    int pick = roll - 45;
+    for (int k = 0; k < 5; ++k) {
+        if (pick < weights[k]) {
+            c.keyboard.Press(keys[k]);
+            return;
+        }
+        pick -= weights[k];
+    }
+}
+
+RelayTable::RelayTable(EventLoop& l, HeadlessClient& first, HeadlessClient& second,
+                       std::uint32_t seed, int latencyFrames, int maxGems)
+    : sequence(SeededPairSequence(seed)), loop(l), clients{&first, &second},
+      random(seed * 2246822519u + 7),
+      latencyMs(static_cast<std::uint32_t>(std::max(0, latencyFrames)) * FramePeriodMs),
+      maxCounterGems(std::clamp(maxGems, 1, 99)) {
+    pipeTimer = loop.AddTimer(PipeTickMs, [this] {
+        for (int to = 0; to < 2; ++to) {
+            auto& pipe = pipes[static_cast<std::size_t>(to)];
+            while (!pipe.empty() && loop.Now() - pipe.front().first < 0x80000000u) {
+                clients[static_cast<std::size_t>(to)]->Deliver(pipe.front().second);
+                pipe.pop_front();
+            }
+        }
+    });
+    loop.SetTimerEnabled(pipeTimer, latencyMs > 0);
+}
+
+RelayTable::~RelayTable() {
+    loop.RemoveTimer(pipeTimer);
+}
+
+std::uint8_t RelayTable::Seat(int client) const {
+    return OwnSeat(clients[static_cast<std::size_t>(client)]->engine);
+}
+
+void RelayTable::Send(int to, const WireFrame& frame) {
+    if (latencyMs == 0) {
+        clients[static_cast<std::size_t>(to)]->Deliver(frame);
+        return;
+    }
+    pipes[static_cast<std::size_t>(to)].emplace_back(loop.Now() + latencyMs, frame);
+}
+
+void RelayTable::StartGame() {
+    const WireFrame start = BuildGameStart(sequence);
+    Send(0, start);
+    Send(1, start);
+}
+
+void RelayTable::OnClientFrame(int from, const WireFrame& frame) {
+    const int other = 1 - from;
+    switch (frame.command()) {
+    case CmdMoves: {
+        if (IsChainReport(frame)) {
+            AnswerReport(from, frame);
+            break;
+        }
+        const auto event = ReadEvent(frame);
+        Send(other, BuildRelayEvent(Seat(from), event));
+        break;
+    }
+    case CmdNextPair: {
+        NextPairFrame next = ReadNextPair(frame);
+        next.seat = Seat(from);
+        Send(other, BuildNextPair(next));
+        break;
+    }
+    case CmdToppedOut:
+        toppedOut[static_cast<std::size_t>(from)] = true;
+        Send(other, BuildToppedOut(Seat(from)));
+        break;
+    default:
+        break;
+    }
+}
+
+void RelayTable::AnswerReport(int from, const WireFrame& frame) {
+    ++reports;
+    const ChainReportFrame report = ReadChainReport(frame);
+    auto& owedOther = owed[static_cast<std::size_t>(1 - from)];
+    if (report.step >= 1)
+        owedOther = std::min(99, owedOther + report.removed / 2 + report.step);
+    AttackFrame answer;
+    answer.seat = Seat(from);
+    answer.subjectSeat = Seat(from);
+    answer.subKind = SubIncomingCount;
+    auto& owedOwn = owed[static_cast<std::size_t>(from)];
+    if (report.last && owedOwn > 0) {
+        ++counterOrders;
+        answer.subKind = SubCounterDrop;
+        const int n = std::min(owedOwn, maxCounterGems);
+        owedOwn -= n;
+        for (int i = 0; i < n; ++i)
+            answer.gems.push_back(
+                static_cast<std::uint8_t>(((1 + random.Below(4)) << 4) | (1 + random.Below(6))));
+        const WireFrame drop = BuildAttack(answer);
+        Send(from, drop);
+        Send(1 - from, drop);
+        return;
+    }
+    Send(from, BuildAttack(answer));
+}
+
+MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
+    VirtualClock clock;
+    EventLoop loop(clock);
+    HeadlessClient a(loop, 1, 2, o.layout);
+    HeadlessClient b(loop, 2, 1, o.layout);
+    std::array<HeadlessClient*, 2> clients{&a, &b};
+    RelayTable table(loop, a, b, o.seed, o.latencyFrames, o.maxCounterGems);
+    if (o.sequence.size() == PairSequenceSize)
+        std::copy(o.sequence.begin(), o.sequence.end(), table.sequence.begin());
+
+    MirrorGameResult result;
+    std::array<std::vector<Board>, 2> ownWells;    // client i's own well at its landings
+    std::array<std::vector<Board>, 2> mirrorWells; // client i's mirror of the other
+    std::array<std::int16_t, 2> ownResolved{};
+    std::array<ReplayMark, 2> before{};
+    std::array<bool, 2> dropSince{};
+
+    const auto check = [&](int owner, std::size_t landing) {
+        const auto& own = ownWells[static_cast<std::size_t>(owner)];
+        const auto& mirror = mirrorWells[static_cast<std::size_t>(1 - owner)];
+        if (landing >= own.size() || landing >= mirror.size())
+            return;
+        ++result.compared;
+        std::string diff = MirrorDifference(own[landing], mirror[landing]);
+        if (!diff.empty())
+            result.mismatches.push_back({owner, static_cast<int>(landing) + 1, diff});
+    };
+
+    std::array<RandomKeyboard, 2> randomKeys{RandomKeyboard(o.seed * 747796405u + 1),
+                                             RandomKeyboard(o.seed * 2891336453u + 3)};
+    std::array<BotKeyboard, 2> bots{BotKeyboard(o.seed, 1000), BotKeyboard(o.seed + 1, 1000)};
+    for (int i = 0; i < 2; ++i) {
+        HeadlessClient& c = *clients[static_cast<std::size_t>(i)];
+        const auto si = static_cast<std::size_t>(i);
+        c.ownBanner = OwnBannerSection;
+        c.ownCoverAndPreview = OwnCoverAndPreviewSection;
+        c.stepOtherBoard = StepOtherBoardSection;
+        c.onFrame = [&table, i](const WireFrame& f) { table.OnClientFrame(i, f); };
+        if (o.greedy) {
+            c.afterDeal = [&bots, si](HeadlessClient& cl) { bots[si].OnDeal(cl); };
+            c.beforeKeyboardTick = [&bots, si](HeadlessClient& cl) { bots[si].BeforeTick(cl); };
+        } else {
+            c.beforeKeyboardTick = [&randomKeys, si](HeadlessClient& cl) {
+                randomKeys[si].BeforeTick(cl);
+            };
+        }
+        c.afterSpawnTick = [&, i, si](HeadlessClient& cl) {
+            const EngineState& e = cl.engine;
+            if (e.ownDropState != DropIdle)
+                dropSince[si] = true;
+            if (ownResolved[si] == 0 && e.scene.ownResolved == 1) {
+                ownWells[si].push_back(e.ownBoard);
+                ++result.ownLandings[si];
+                if (HasPowerGem(e.ownBoard))
+                    ++result.powerGemLandings;
+                if (e.fallingGemA.kind == KindDiamond || e.fallingGemB.kind == KindDiamond)
+                    ++result.diamondLandings;
+                if (e.ownCountdown == 2)
+                    ++result.expiryLandings;
+                if (dropSince[si])
+                    ++result.dropLandings;
+                dropSince[si] = false;
+                check(i, ownWells[si].size() - 1);
+            }
+            ownResolved[si] = e.scene.ownResolved;
+        };
+        c.afterFrame = [&, i, si](HeadlessClient& cl) {
+            const EngineState& e = cl.engine;
+            if (e.ownDropState != DropIdle)
+                dropSince[si] = true;
+            if (MirrorResolvedLanding(before[si], e)) {
+                mirrorWells[si].push_back(e.otherBoard);
+                ++result.mirrorLandings[si];
+                check(1 - i, mirrorWells[si].size() - 1);
+            }
+            before[si] = ReplayMark::Of(e);
+        };
+    }
+    if (o.setup)
+        o.setup(a, b);
+
+    table.StartGame();
+    while ((a.engine.resetPending != 2 || b.engine.resetPending != 2) &&
+           clock.Now() < o.maxVirtualMs)
+        loop.RunFor(1000);
+    for (HeadlessClient* c : clients)
+        for (const WireFrame& f : c->sent)
+            if (IsChainReport(f))
+                result.maxChainStep = std::max<int>(result.maxChainStep, ReadChainReport(f).step);
+    result.finished = a.engine.resetPending == 2 && b.engine.resetPending == 2;
+    result.reports = table.reports;
+    result.counterOrders = table.counterOrders;
+    result.virtualMs = clock.Now();
+    return result;
+}

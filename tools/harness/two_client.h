@@ -1,0 +1,115 @@
+// Two headless clients at one in-process table that relays their frames as
+// the game server does, each playing with a seeded random keyboard. The own
+// well of each client at every landing is kept and compared with the other
+// client's mirror well at the same landing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/board.h"
+#include "engine/wire_frame.h"
+#include "platform/event_loop.h"
+#include "scene/scene_state.h"
+#include "tools/harness/headless_client.h"
+#include "tools/harness/scripted_server.h"
+
+// The difference of two wells in the fields both wells share (occupied,
+// kind, colour, counter, power-gem membership) as text; empty when equal.
+std::string MirrorDifference(const Board& own, const Board& mirror);
+
+// Presses a random game key now and then (and at times nothing), one tick at
+// a time.
+class RandomKeyboard {
+public:
+    explicit RandomKeyboard(std::uint32_t seed) : random(seed) {}
+    void BeforeTick(HeadlessClient& c);
+
+private:
+    SeededRandom random;
+};
+
+// The table: CmdGameStart with one sequence to both; CmdMoves back to the
+// other client as CmdRelayEvent, CmdNextPair as CmdNextPair and CmdToppedOut
+// as CmdToppedOut, each with the sender's seat; every chain report answered
+// by one CmdAttack. Cleared gems are owed to the opponent, and a player's debt
+// is ordered as counter gems only in answer to that player's last report of
+// a landing, the same list to both clients. Every frame reaches its client
+// `latencyFrames` rendered frames (35 ms each) after it was sent.
+class RelayTable {
+public:
+    RelayTable(EventLoop& loop, HeadlessClient& first, HeadlessClient& second, std::uint32_t seed,
+               int latencyFrames, int maxCounterGems);
+    ~RelayTable();
+    RelayTable(const RelayTable&) = delete;
+    RelayTable& operator=(const RelayTable&) = delete;
+
+    void StartGame();
+    // A frame queued by client `from` (0 or 1).
+    void OnClientFrame(int from, const WireFrame& frame);
+
+    std::array<std::uint8_t, PairSequenceSize> sequence{};
+    int reports = 0;
+    int counterOrders = 0;
+    std::array<bool, 2> toppedOut{};
+
+private:
+    void Send(int to, const WireFrame& frame);
+    void AnswerReport(int from, const WireFrame& report);
+    std::uint8_t Seat(int client) const;
+
+    EventLoop& loop;
+    std::array<HeadlessClient*, 2> clients;
+    SeededRandom random;
+    std::uint32_t latencyMs;
+    int maxCounterGems;
+    std::array<int, 2> owed{}; // counter gems owed to each client
+    std::array<std::deque<std::pair<std::uint32_t, WireFrame>>, 2> pipes;
+    TimerId pipeTimer = 0;
+};
+
+struct MirrorGameOptions {
+    std::uint32_t seed = 1;
+    int latencyFrames = 0;
+    SceneLayout layout;
+    int maxCounterGems = 24;
+    std::uint32_t maxVirtualMs = 3600000;
+    // A pair sequence in place of the seeded one (200 bytes), or empty.
+    std::vector<std::uint8_t> sequence;
+    // Both players place their pairs greedily by colour instead of at random.
+    bool greedy = false;
+    // Prepares the two clients before the game starts (a test fills wells
+    // here: a client's own well and the other's mirror of it alike).
+    std::function<void(HeadlessClient&, HeadlessClient&)> setup;
+};
+
+struct MirrorMismatch {
+    int client = 0;  // whose own well
+    int landing = 0; // 1-based
+    std::string difference;
+};
+
+struct MirrorGameResult {
+    std::array<int, 2> ownLandings{};    // landings of each client's own well
+    std::array<int, 2> mirrorLandings{}; // landings each client replayed of the other
+    int compared = 0;
+    std::vector<MirrorMismatch> mismatches;
+    bool finished = false; // both clients reached the round end's reset
+    int reports = 0;
+    int counterOrders = 0;
+    std::uint32_t virtualMs = 0;
+    // What the compared landings held.
+    int maxChainStep = 0;
+    int powerGemLandings = 0; // own wells with a power gem at the landing
+    int diamondLandings = 0;  // landings of a pair with a diamond
+    int expiryLandings = 0;   // landings whose counters expired first
+    int dropLandings = 0;     // landings after a counter-gem drop
+};
+
+// One seeded game of two clients, from CmdGameStart to both resets.
+MirrorGameResult RunMirrorGame(const MirrorGameOptions& options);

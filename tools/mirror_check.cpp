@@ -1,0 +1,86 @@
+// mirror-check: seeded two-client games; at every landing the sender's own
+// well and the receiver's mirror well must agree.
+//
+//   mirror-check [--games N] [--first-seed S] [--latency F] [--layout large|small]
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/harness/two_client.h"
+
+namespace {
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr,
+                 "mirror-check: %s\n"
+                 "usage: mirror-check [--games N] [--first-seed S] [--latency F]"
+                 " [--layout large|small]\n",
+                 why.c_str());
+    return 2;
+}
+
+bool ParseNumber(const char* text, long min, long max, long& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < min || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    long games = 1;
+    long firstSeed = 1;
+    long latency = 0;
+    bool small = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return Usage("missing value after " + arg);
+        const char* value = argv[++i];
+        if (arg == "--games") {
+            if (!ParseNumber(value, 1, 100000, games))
+                return Usage("--games wants a number from 1 to 100000");
+        } else if (arg == "--first-seed") {
+            if (!ParseNumber(value, 0, 0xFFFFFFFFL, firstSeed))
+                return Usage("--first-seed wants a number from 0 to 4294967295");
+        } else if (arg == "--latency") {
+            if (!ParseNumber(value, 0, 1000, latency))
+                return Usage("--latency wants a number of frames from 0 to 1000");
+        } else if (arg == "--layout") {
+            const std::string v = value;
+            if (v != "large" && v != "small")
+                return Usage("--layout is large or small");
+            small = v == "small";
+        } else {
+            return Usage("unknown option " + arg);
+        }
+    }
+
+    int compared = 0;
+    int mismatches = 0;
+    int unfinished = 0;
+    for (long g = 0; g < games; ++g) {
+        MirrorGameOptions o;
+        o.seed = static_cast<std::uint32_t>(firstSeed + g);
+        o.latencyFrames = static_cast<int>(latency);
+        o.layout = small ? SceneLayout::Small() : SceneLayout{};
+        const MirrorGameResult r = RunMirrorGame(o);
+        compared += r.compared;
+        mismatches += static_cast<int>(r.mismatches.size());
+        unfinished += r.finished ? 0 : 1;
+        std::printf("game seed %u: %d landings compared (%d + %d own), %zu mismatches, "
+                    "%d counter-gem orders, longest chain %d%s\n",
+                    o.seed, r.compared, r.ownLandings[0], r.ownLandings[1], r.mismatches.size(),
+                    r.counterOrders, r.maxChainStep, r.finished ? "" : ", NOT FINISHED");
+        for (const MirrorMismatch& m : r.mismatches)
+            std::printf("  client %d, landing %d:\n%s", m.client + 1, m.landing,
+                        m.difference.c_str());
+    }
+    std::printf("total: %ld games, %d landings compared, %d mismatches, %d unfinished\n", games,
+                compared, mismatches, unfinished);
+    return mismatches == 0 && unfinished == 0 ? 0 : 1;
+}
