@@ -70,9 +70,9 @@ struct ReplayMark {
 // enough.)
 bool MirrorResolvedLanding(const ReplayMark& before, const EngineState& e) {
     const SceneFields& f = e.scene;
-    return before.replayingMoves == 1 && f.replayStep > before.replayStep &&
-           f.otherResolved == 1 && f.otherLastAction == MoveLanded && f.bOtherRow1 == 0 &&
-           f.bOtherCol1 == 0 && f.bOtherRow2 == 0 && f.bOtherCol2 == 0;
+    return before.replayingMoves == 1 && f.replayStep > before.replayStep && f.otherResolved == 1 &&
+           f.otherLastAction == MoveLanded && f.bOtherRow1 == 0 && f.bOtherCol1 == 0 &&
+           f.bOtherRow2 == 0 && f.bOtherCol2 == 0;
 }
 
 bool HasPowerGem(const Board& b) {
@@ -259,10 +259,10 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
         c.ownCoverAndPreview = OwnCoverAndPreviewSection;
         c.stepOtherBoard = StepOtherBoardSection;
         c.onFrame = [&table, i](const WireFrame& f) { table.OnClientFrame(i, f); };
-        if (o.greedy) {
+        if (o.keys == MirrorGameOptions::Keys::Greedy) {
             c.afterDeal = [&bots, si](HeadlessClient& cl) { bots[si].OnDeal(cl); };
             c.beforeKeyboardTick = [&bots, si](HeadlessClient& cl) { bots[si].BeforeTick(cl); };
-        } else {
+        } else if (o.keys == MirrorGameOptions::Keys::Random) {
             c.beforeKeyboardTick = [&randomKeys, si](HeadlessClient& cl) {
                 randomKeys[si].BeforeTick(cl);
             };

@@ -81,8 +81,9 @@ struct MirrorGameOptions {
     std::uint32_t maxVirtualMs = 3600000;
     // A pair sequence in place of the seeded one (200 bytes), or empty.
     std::vector<std::uint8_t> sequence;
-    // Both players place their pairs greedily by colour instead of at random.
-    bool greedy = false;
+    // How both players press their keys: at random, placing each pair
+    // greedily by colour, or not at all (every pair falls in column 4).
+    enum class Keys { Random, Greedy, Idle } keys = Keys::Random;
     // Prepares the two clients before the game starts (a test fills wells
     // here: a client's own well and the other's mirror of it alike).
     std::function<void(HeadlessClient&, HeadlessClient&)> setup;
