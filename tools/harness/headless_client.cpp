@@ -4,7 +4,10 @@
 #include "engine/frames.h"
 #include "engine/other_events.h"
 #include "engine/pair_moves.h"
+#include "scene/other_well_step.h"
+#include "scene/previews.h"
 #include "scene/render_frame.h"
+#include "scene/start_banner.h"
 
 HeadlessClient::HeadlessClient(EventLoop& l, std::uint8_t ownSeat, std::uint8_t otherSeat,
                                SceneLayout layout)
@@ -54,7 +57,9 @@ HeadlessClient::HeadlessClient(EventLoop& l, std::uint8_t ownSeat, std::uint8_t 
         inbox.pop_front();
         ApplyGameFrame(*this, f);
     });
-    stepOtherBoard = StepOtherBoardStandIn;
+    ownBanner = OwnBannerSection;
+    ownCoverAndPreview = OwnCoverAndPreviewSection;
+    stepOtherBoard = StepOtherBoardSection;
     loop.SetTimerEnabled(frameTimer, true);
     loop.SetTimerEnabled(centralTick, true);
 }
