@@ -17,7 +17,7 @@ constexpr const char* DropStartSound = "\\sound\\numcrystaldiao.wav";
 
 // ResolveBoard sends nothing for the mirror; it still takes a sink.
 class NoFrames : public FrameSink {
-  public:
+public:
     void QueueFrame(const WireFrame&) override {}
 };
 
@@ -143,6 +143,8 @@ void SnapshotsOrDrop(Step& s) {
         } else if (r == 2 && f.otherDelay < 0) {
             f.otherDelay = 3;
         }
+        // Kept quirk: the resolution leaves otherDelay at 0, so a landing's
+        // first snapshot shows at once; only the display's pacing differs.
         if (f.otherDelay != 0 && f.otherDelay != -1)
             return;
         PopSnapshot(e.otherSnapshots, e.otherBoard);
