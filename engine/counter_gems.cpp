@@ -176,9 +176,9 @@ void TakeOwnDropOrder(EngineState& engine, const WireFrame& frame) {
     CrystalQueue order;
     FillList(order, n,
              [&](int k) { return frame[FrameAt::payload + static_cast<std::size_t>(k)]; });
-    // Repaired: an order arriving while a drop runs waits for its end, as the
-    // mirror's queue makes it wait; a pending drop not yet started is replaced.
-    if (engine.ownDropState == DropFalling || engine.ownDropState == DropAppearing) {
+    // Repaired: an order arriving while a drop is pending or runs waits for its
+    // end, as the mirror takes its next event only once its drop is idle.
+    if (engine.ownDropState != DropIdle) {
         engine.ownHeldDrop.held = 1;
         engine.ownHeldDrop.list = order;
         return;

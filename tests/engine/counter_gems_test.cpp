@@ -276,10 +276,14 @@ TEST(TakeOwnDropOrder, OrderDuringARunningDropWaitsForItsEnd) {
     }
 }
 
-TEST(TakeOwnDropOrder, PendingDropIsReplaced) {
+TEST(TakeOwnDropOrder, OrderWhileADropIsPendingWaitsToo) {
+    // The mirror drops both orders in turn, so the own well must too.
     EngineState engine;
     TakeOwnDropOrder(engine, OwnOrder(2, 0x21));
     TakeOwnDropOrder(engine, OwnOrder(1, 0x31));
+    EXPECT_EQ(engine.ownCrystalQueue, List({0x22, 0x23}));
+    EXPECT_EQ(engine.ownDropState, DropPending);
+    FinishOwnDrop(engine);
     EXPECT_EQ(engine.ownCrystalQueue, List({0x32}));
     EXPECT_EQ(engine.ownDropState, DropPending);
     FinishOwnDrop(engine);
