@@ -9,7 +9,7 @@
 namespace {
 
 class NullSink : public FrameSink {
-  public:
+public:
     void QueueFrame(const WireFrame&) override {}
 };
 

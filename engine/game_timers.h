@@ -35,7 +35,7 @@ struct KeyInput {
 
 // The chat box as the keyboard tick uses it (chatHasFocus and Enter).
 class ChatFocusPort {
-  public:
+public:
     virtual ~ChatFocusPort() = default;
     virtual bool ChatHasFocus() const = 0;
     // chatHasFocus 1 and the focus to the chat box.

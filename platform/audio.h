@@ -23,7 +23,7 @@ constexpr std::int32_t VolumeMax = 0;
 int MixerVolume(std::int32_t hundredthsDb);
 
 class AudioDevice {
-  public:
+public:
     virtual ~AudioDevice() = default;
     // A new stopped buffer at full volume holding the whole file (a native
     // path); 0 when the file is missing or unreadable. A buffer with
@@ -47,7 +47,7 @@ std::unique_ptr<AudioDevice> OpenAudioDevice();
 // Headless device for tests: keeps every buffer and a log of the calls, and
 // fails the operations it is told to fail.
 class RecordingAudioDevice : public AudioDevice {
-  public:
+public:
     struct Buffer {
         std::string path;
         unsigned flags = 0;
@@ -77,6 +77,6 @@ class RecordingAudioDevice : public AudioDevice {
     // The live buffer with that handle, or null.
     const Buffer* Find(int buffer) const;
 
-  private:
+private:
     Buffer* Live(int buffer);
 };

@@ -56,7 +56,7 @@ bool Convert(WavData& wav, SDL_AudioFormat format, Uint8 channels, int freq) {
 }
 
 class MixerDevice : public AudioDevice {
-  public:
+public:
     ~MixerDevice() override {
         while (!slots_.empty()) {
             Release(slots_.begin()->first);
@@ -170,7 +170,7 @@ class MixerDevice : public AudioDevice {
         return it != slots_.end() && !it->second.paused && Mix_Playing(it->second.channel) != 0;
     }
 
-  private:
+private:
     struct Slot {
         Mix_Chunk* chunk;
         int channel;

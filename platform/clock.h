@@ -10,7 +10,7 @@ inline std::uint32_t ElapsedMs(std::uint32_t since, std::uint32_t now) {
 }
 
 class Clock {
-  public:
+public:
     virtual ~Clock() = default;
     // The millisecond counter; it wraps from 0xFFFFFFFF to 0.
     virtual std::uint32_t Now() const = 0;
@@ -22,7 +22,7 @@ class Clock {
 
 // The system's monotonic clock.
 class RealClock final : public Clock {
-  public:
+public:
     std::uint32_t Now() const override;
     void Sleep(std::uint32_t ms) override;
     bool IsVirtual() const override { return false; }
@@ -30,13 +30,13 @@ class RealClock final : public Clock {
 
 // A clock that tests drive: Sleep and Advance move it at once.
 class VirtualClock final : public Clock {
-  public:
+public:
     explicit VirtualClock(std::uint32_t start = 0) : now(start) {}
     std::uint32_t Now() const override { return now; }
     void Sleep(std::uint32_t ms) override { now += ms; }
     bool IsVirtual() const override { return true; }
     void Advance(std::uint32_t ms) { now += ms; }
 
-  private:
+private:
     std::uint32_t now;
 };

@@ -9,7 +9,7 @@ enum class DialogButtons { Ok, OkCancel };
 enum class DialogAnswer { Ok, Cancel };
 
 class MessageBoxes {
-  public:
+public:
     virtual ~MessageBoxes() = default;
     // Title and text are UTF-8. Blocks until the user answers.
     virtual DialogAnswer ShowMessage(const std::string& title, const std::string& text,
@@ -19,14 +19,14 @@ class MessageBoxes {
 // The system's message box. When none can be shown, the text goes to stderr
 // and the answer is Ok for an OK box and Cancel otherwise.
 class SdlMessageBoxes final : public MessageBoxes {
-  public:
+public:
     DialogAnswer ShowMessage(const std::string& title, const std::string& text,
                              DialogButtons buttons) override;
 };
 
 // Records every box and answers from answers in order, then Ok.
 class RecordingMessageBoxes final : public MessageBoxes {
-  public:
+public:
     struct Shown {
         std::string title;
         std::string text;

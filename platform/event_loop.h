@@ -35,7 +35,7 @@ inline constexpr std::uint32_t WaitForever = 0xFFFFFFFFu;
 //
 // Not thread-safe: everything is called from the loop's thread.
 class EventLoop {
-  public:
+public:
     explicit EventLoop(Clock& clock);
     ~EventLoop();
     EventLoop(const EventLoop&) = delete;
@@ -81,7 +81,7 @@ class EventLoop {
     void Quit(int code = 0);
     bool QuitRequested() const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -129,7 +129,7 @@ constexpr std::pair<int, int> kScanCodes[] = {
 };
 
 class SdlKeyboard : public Keyboard {
-  public:
+public:
     void GetDeviceStateKeyboard(bool windowActive, KeyStates& states) override {
         if (!windowActive) {
             states.fill(0);

@@ -18,7 +18,7 @@ int ScanCodeFromSdl(int sdlScancode);
 void KeyStatesFromSdl(const std::uint8_t* sdlState, int count, KeyStates& states);
 
 class Keyboard {
-  public:
+public:
     virtual ~Keyboard() = default;
     // The whole keyboard while the main window is active; all keys up otherwise.
     virtual void GetDeviceStateKeyboard(bool windowActive, KeyStates& states) = 0;
@@ -29,7 +29,7 @@ std::unique_ptr<Keyboard> OpenKeyboard();
 
 // Keys pressed and released by a test or a bot.
 class ScriptedKeyboard : public Keyboard {
-  public:
+public:
     void Press(int scanCode) { down_.at(static_cast<std::size_t>(scanCode)) = KeyDown; }
     void Release(int scanCode) { down_.at(static_cast<std::size_t>(scanCode)) = 0; }
     void ReleaseAll() { down_.fill(0); }
@@ -41,6 +41,6 @@ class ScriptedKeyboard : public Keyboard {
         }
     }
 
-  private:
+private:
     KeyStates down_{};
 };

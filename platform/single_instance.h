@@ -10,7 +10,7 @@
 std::string UserRuntimeDir(std::string& error);
 
 class InstanceLock {
-  public:
+public:
     enum class State { Acquired, HeldElsewhere, Failed };
 
     // Takes the lock named by key (any text, e.g. the program folder) in dir,
@@ -27,7 +27,7 @@ class InstanceLock {
     const std::string& Error() const { return error; }
     const std::string& Path() const { return path; }
 
-  private:
+private:
     InstanceLock() = default;
     int fd = -1;
     State state = State::Failed;

@@ -61,20 +61,20 @@ struct TextCommand {
 using DrawCommand = std::variant<SpriteCommand, TextCommand>;
 
 class Drawer {
-  public:
+public:
     virtual ~Drawer() = default;
     virtual void DrawSprite(const SpriteCommand& c) = 0;
     virtual void DrawText(const TextCommand& c) = 0;
 };
 
 class NullDrawer : public Drawer {
-  public:
+public:
     void DrawSprite(const SpriteCommand&) override {}
     void DrawText(const TextCommand&) override {}
 };
 
 class RecordingDrawer : public Drawer {
-  public:
+public:
     std::vector<DrawCommand> commands;
     void DrawSprite(const SpriteCommand& c) override { commands.emplace_back(c); }
     void DrawText(const TextCommand& c) override { commands.emplace_back(c); }

@@ -13,7 +13,7 @@
 // lookup: CR, LF and NUL become a blank; "=" and a leading "[" in a key, and
 // "]" in a section name, become "_".
 class classIniFile {
-  public:
+public:
     // Disk path of the file, e.g. DiskPath(folder, "\\set.ini").
     std::string INIFileName;
 

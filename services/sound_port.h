@@ -8,7 +8,7 @@
 #include "services/sound.h"
 
 class ModSoundPort : public SoundPort {
-  public:
+public:
     explicit ModSoundPort(SoundState& sound) : sound_(sound) {}
 
     bool SoundEffectsOn() const override { return sound_.soundEffectsOn != 0; }
@@ -19,6 +19,6 @@ class ModSoundPort : public SoundPort {
     // Sets soundFilePath and plays it on the music-and-voice buffer.
     void PlayOnMusic(std::string_view path, int loop);
 
-  private:
+private:
     SoundState& sound_;
 };

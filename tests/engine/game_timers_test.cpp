@@ -10,7 +10,7 @@
 namespace {
 
 class FakeChat : public ChatFocusPort {
-  public:
+public:
     bool focus = false;
     int sends = 0;
     bool ChatHasFocus() const override { return focus; }

@@ -168,7 +168,7 @@ TEST(ResetTableState, AddsTheTableFields) {
 }
 
 class RecordingTimers : public GameTimerPort {
-  public:
+public:
     std::vector<bool> switches;
     void SwitchGameTimers(bool on) override { switches.push_back(on); }
 };

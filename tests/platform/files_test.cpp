@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Files : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("qvrn-files-" +

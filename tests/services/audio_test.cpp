@@ -24,7 +24,7 @@ TEST(MixerVolume, HundredthsOfADecibelToTheMixerScale) {
 }
 
 class MixerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 0); // as the test environment sets it
         device = OpenAudioDevice();

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class IniFile : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("qvrn-ini-" +

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class KeyBindingsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("qvrn-keys-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);

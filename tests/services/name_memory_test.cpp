@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class NameMemoryTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("qvrn-names-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);

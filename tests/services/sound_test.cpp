@@ -12,7 +12,7 @@
 namespace {
 
 class SoundTest : public ::testing::Test {
-  protected:
+protected:
     SoundTest() {
         sound.programFolder.path = tree.game;
         auto owned = std::make_unique<RecordingAudioDevice>();

@@ -60,7 +60,7 @@ struct PairRig {
         return ::testing::AssertionSuccess();
     }
 
-  private:
+private:
     void Put(PairGem& gem, int row, int col, int colour, int pivot) {
         gem = PairGem{};
         gem.row = static_cast<std::uint8_t>(row);

@@ -20,7 +20,7 @@ void WriteWav(const std::string& path, const WavSound& sound);
 
 // <temp>/qvrn-sound-N/{game/sound, common/music}, removed at destruction.
 class SoundTree {
-  public:
+public:
     SoundTree();
     ~SoundTree();
     SoundTree(const SoundTree&) = delete;
