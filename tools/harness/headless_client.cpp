@@ -220,40 +220,40 @@ void ApplyGameFrame(HeadlessClient& c, const WireFrame& f) {
     }
 }
 
-void StepOtherBoardStandIn(SceneContext& ctx) {
-    EngineState& e = ctx.engine;
-    if (e.scene.otherDelay > 0)
-        --e.scene.otherDelay;
-    DequeueOtherEvent(e.otherEventQueue, e.currentEvent);
+std::string CellText(const BoardCell& cell) {
+    if (cell.occupied != 1)
+        return ".";
+    const std::string colour(1, static_cast<char>('0' + cell.colour % 10));
+    std::string t;
+    switch (cell.kind) {
+    case KindCrash:
+        t = "x" + colour;
+        break;
+    case KindDiamond:
+        t = "d";
+        break;
+    case KindCounter:
+        t = "k" + colour + std::to_string(cell.counter);
+        break;
+    case KindIncoming:
+        t = "i" + colour + std::to_string(cell.counter);
+        break;
+    case KindNormal:
+        t = colour + (cell.inPowerGem == 1 ? "p" : "");
+        break;
+    default:
+        t = "?" + std::to_string(cell.kind) + ":" + colour;
+    }
+    if (cell.clearMark == 1)
+        t += "*";
+    return t;
 }
 
 std::string WellText(const Board& board) {
     std::string out;
     for (int r = FirstVisibleRow; r <= BoardRows; ++r) {
         for (int c = 1; c <= BoardCols; ++c) {
-            const BoardCell& cell = board.Cell(r, c);
-            std::string t = ".";
-            if (cell.occupied == 1) {
-                const std::string colour(1, static_cast<char>('0' + cell.colour % 10));
-                switch (cell.kind) {
-                case KindCrash:
-                    t = "x" + colour;
-                    break;
-                case KindDiamond:
-                    t = "d";
-                    break;
-                case KindCounter:
-                    t = "k" + colour + std::to_string(cell.counter);
-                    break;
-                case KindIncoming:
-                    t = "i" + colour;
-                    break;
-                default:
-                    t = colour + (cell.inPowerGem == 1 ? "p" : "");
-                }
-                if (cell.clearMark == 1)
-                    t += "*";
-            }
+            std::string t = CellText(board.Cell(r, c));
             t.resize(4, ' ');
             out += t;
         }

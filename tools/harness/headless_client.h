@@ -80,10 +80,9 @@ private:
 // CmdPlayAction, CmdAttack and CmdToppedOut.
 void ApplyGameFrame(HeadlessClient& client, const WireFrame& frame);
 
-// Until the opponent well step exists: counts the opponent's frame delay
-// down and takes its queued events without replaying them.
-void StepOtherBoardStandIn(SceneContext& ctx);
+// One cell as text: '.' empty, the colour digit (p in a power gem), x crash,
+// d diamond, k counter and i incoming with colour and count, * marked.
+std::string CellText(const BoardCell& cell);
 
-// A client's well, rows 3 to 15, one line per row ('.' empty, colour digits,
-// x crash, d diamond, k counter with its count, i incoming, * marked).
+// A client's well, rows 3 to 15, one line per row of CellText.
 std::string WellText(const Board& board);

@@ -14,36 +14,6 @@ namespace {
 
 constexpr std::uint32_t PipeTickMs = 5;
 
-std::string CellText(const BoardCell& c) {
-    if (c.occupied != 1)
-        return ".";
-    std::string t;
-    switch (c.kind) {
-    case KindCrash:
-        t = "x";
-        break;
-    case KindDiamond:
-        t = "d";
-        break;
-    case KindCounter:
-        t = "k";
-        break;
-    case KindIncoming:
-        t = "i";
-        break;
-    case KindNormal:
-        break;
-    default:
-        t = "?" + std::to_string(c.kind) + ":";
-    }
-    t += std::to_string(c.colour);
-    if (c.kind == KindCounter || c.kind == KindIncoming)
-        t += std::to_string(c.counter);
-    if (c.inPowerGem == 1)
-        t += "p";
-    return t;
-}
-
 bool Shared(const BoardCell& a, const BoardCell& b) {
     if (a.occupied != b.occupied)
         return false;
