@@ -254,11 +254,11 @@ void DrawGifPictures(Fonts& fonts, PictureSet& out) {
     out[176] = Switch(fonts, false, "背景");
     out[177] = Switch(fonts, true, "背景");
     for (int i = 0; i < 20; ++i) {
-        const PictureSpec* spec = nullptr;
+        const PictureEntry* entry = nullptr;
         for (const auto& s : kGifPictures)
             if (s.number == 240 + i)
-                spec = &s;
-        out[240 + i] = Face(i, spec->width, spec->height);
+                entry = &s;
+        out[240 + i] = Face(i, entry->width, entry->height);
     }
     out[263] = Border();
     for (int level = 0; level < 3; ++level)

@@ -163,11 +163,11 @@ void FillEmbossed(Canvas& c, Box box, const Sdf& sdf, const Shader& base, Emboss
         // half vector between light and the viewer (0, 0, 1)
         float hx = lx, hy = ly, hz = lz + 1;
         float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-        float spec = std::pow(std::max(0.f, (nx * hx + ny * hy + nz * hz) / hl), e.shininess);
+        float specular = std::pow(std::max(0.f, (nx * hx + ny * hy + nz * hz) / hl), e.shininess);
         Rgba b = base(x, y);
         float k = e.ambient + e.diffuse * diff;
         Rgba out = Scale(b, k);
-        float sp = e.highlight * spec;
+        float sp = e.highlight * specular;
         out.r = Clamp01(out.r + sp);
         out.g = Clamp01(out.g + sp);
         out.b = Clamp01(out.b + sp);

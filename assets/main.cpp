@@ -60,13 +60,13 @@ void WriteIfChanged(const fs::path& path, const std::vector<std::uint8_t>& bytes
     WriteFile(path.string(), bytes);
 }
 
-void Check(const PictureSet& set, const PictureSpec& spec, const char* kind) {
-    auto it = set.find(spec.number);
+void Check(const PictureSet& set, const PictureEntry& entry, const char* kind) {
+    auto it = set.find(entry.number);
     if (it == set.end())
-        throw std::runtime_error(std::string(kind) + " " + std::to_string(spec.number) +
+        throw std::runtime_error(std::string(kind) + " " + std::to_string(entry.number) +
                                  " not drawn");
-    if (it->second.w != spec.width || it->second.h != spec.height)
-        throw std::runtime_error(std::string(kind) + " " + std::to_string(spec.number) +
+    if (it->second.w != entry.width || it->second.h != entry.height)
+        throw std::runtime_error(std::string(kind) + " " + std::to_string(entry.number) +
                                  " drawn at the wrong size");
 }
 
@@ -100,14 +100,14 @@ Canvas ContactSheet(Fonts& fonts, const PictureSet& pictures, const PictureSet& 
         const Canvas* picture;
     };
     std::vector<Item> items;
-    for (const auto& spec : kPictureFiles)
-        items.push_back({std::to_string(spec.number) + ".qk  " + std::to_string(spec.width) + "x" +
-                             std::to_string(spec.height),
-                         &pictures.at(spec.number)});
-    for (const auto& spec : kGifPictures)
-        items.push_back({"GIF " + std::to_string(spec.number) + "  " + std::to_string(spec.width) +
-                             "x" + std::to_string(spec.height),
-                         &gifs.at(spec.number)});
+    for (const auto& entry : kPictureFiles)
+        items.push_back({std::to_string(entry.number) + ".qk  " + std::to_string(entry.width) +
+                             "x" + std::to_string(entry.height),
+                         &pictures.at(entry.number)});
+    for (const auto& entry : kGifPictures)
+        items.push_back({"GIF " + std::to_string(entry.number) + "  " +
+                             std::to_string(entry.width) + "x" + std::to_string(entry.height),
+                         &gifs.at(entry.number)});
     const int sheetW = 2200, cellMax = 520, pad = 12, labelH = 20;
     // rows of items, each scaled to fit cellMax x cellMax (small ones doubled)
     struct Placed {
@@ -185,18 +185,18 @@ int main(int argc, char** argv) {
         DrawPanelPictures(fonts, pictures);
         DrawGifPictures(fonts, gifs);
 
-        for (const auto& spec : kPictureFiles) {
-            Check(pictures, spec, "picture");
-            std::vector<std::uint8_t> png = EncodePng(pictures.at(spec.number));
-            auto key = static_cast<std::uint8_t>(spec.number * 73 + 41);
+        for (const auto& entry : kPictureFiles) {
+            Check(pictures, entry, "picture");
+            std::vector<std::uint8_t> png = EncodePng(pictures.at(entry.number));
+            auto key = static_cast<std::uint8_t>(entry.number * 73 + 41);
             auto file = qvrn::PackQk(png, key);
-            WriteIfChanged(game / "image" / (std::to_string(spec.number) + ".qk"), *file);
+            WriteIfChanged(game / "image" / (std::to_string(entry.number) + ".qk"), *file);
         }
         std::map<int, std::vector<std::uint8_t>> gifBytes;
-        for (const auto& spec : kGifPictures) {
-            Check(gifs, spec, "GIF");
-            bool face = spec.number >= 240 && spec.number <= 259;
-            gifBytes[spec.number] = EncodeGif(gifs.at(spec.number), face);
+        for (const auto& entry : kGifPictures) {
+            Check(gifs, entry, "GIF");
+            bool face = entry.number >= 240 && entry.number <= 259;
+            gifBytes[entry.number] = EncodeGif(gifs.at(entry.number), face);
         }
         std::string source = GifSource(gifBytes);
         WriteIfChanged(generated / "gif_data.cpp",

@@ -9,14 +9,14 @@
 
 namespace qvrn::assets {
 
-struct PictureSpec {
+struct PictureEntry {
     int number; // file "\image\<number>.qk", or a GIF id
     int width;
     int height;
     const char* use;
 };
 
-inline constexpr PictureSpec kPictureFiles[] = {
+inline constexpr PictureEntry kPictureFiles[] = {
     {1, 684, 228, "gem sheet, 38x38 cells"},
     {2, 1200, 1080, "explosion frames, 120x120, 10 per row, 9 rows"},
     {3, 912, 152, "counter gems with countdown numbers, 38x38"},
@@ -91,7 +91,7 @@ inline constexpr PictureSpec kPictureFiles[] = {
 
 // Built-in GIF pictures: the ids the client loads. Faces are drawn on pure
 // red, which the avatar texture keys out.
-inline constexpr PictureSpec kGifPictures[] = {
+inline constexpr PictureEntry kGifPictures[] = {
     {170, 70, 29, "dialog OK"},
     {171, 70, 29, "dialog OK, pressed"},
     {172, 70, 29, "dialog cancel"},

@@ -13,7 +13,7 @@
 #include "services/qk_codec.h"
 
 namespace fs = std::filesystem;
-using qvrn::assets::PictureSpec;
+using qvrn::assets::PictureEntry;
 
 namespace {
 
@@ -32,16 +32,16 @@ std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 TEST(AssetSet, EveryPictureFileDecodesAtItsSize) {
-    for (const PictureSpec& spec : qvrn::assets::kPictureFiles) {
-        fs::path path = BuildDir() / "game" / "image" / (std::to_string(spec.number) + ".qk");
+    for (const PictureEntry& entry : qvrn::assets::kPictureFiles) {
+        fs::path path = BuildDir() / "game" / "image" / (std::to_string(entry.number) + ".qk");
         std::vector<std::uint8_t> file = ReadAll(path);
-        ASSERT_FALSE(file.empty()) << path << " (" << spec.use << ")";
+        ASSERT_FALSE(file.empty()) << path << " (" << entry.use << ")";
         auto picture = qvrn::UnpackQk(file);
         ASSERT_TRUE(picture) << path;
         std::optional<Image> image = DecodeImage(*picture);
         ASSERT_TRUE(image) << path;
-        EXPECT_EQ(image->w, spec.width) << spec.number << " " << spec.use;
-        EXPECT_EQ(image->h, spec.height) << spec.number << " " << spec.use;
+        EXPECT_EQ(image->w, entry.width) << entry.number << " " << entry.use;
+        EXPECT_EQ(image->h, entry.height) << entry.number << " " << entry.use;
     }
 }
 
@@ -55,15 +55,15 @@ TEST(AssetSet, EveryLoadedGifIdDecodesAtItsSize) {
         loaded.push_back(std::stoi(id));
     for (int id : loaded) {
         bool listed = false;
-        for (const PictureSpec& spec : qvrn::assets::kGifPictures)
-            listed |= spec.number == id;
+        for (const PictureEntry& entry : qvrn::assets::kGifPictures)
+            listed |= entry.number == id;
         EXPECT_TRUE(listed) << "GIF " << id << " is loaded but not in the asset table";
     }
-    for (const PictureSpec& spec : qvrn::assets::kGifPictures) {
-        std::optional<Image> image = LoadGifPicture(static_cast<std::int16_t>(spec.number));
-        ASSERT_TRUE(image) << "GIF " << spec.number;
-        EXPECT_EQ(image->w, spec.width) << "GIF " << spec.number;
-        EXPECT_EQ(image->h, spec.height) << "GIF " << spec.number;
+    for (const PictureEntry& entry : qvrn::assets::kGifPictures) {
+        std::optional<Image> image = LoadGifPicture(static_cast<std::int16_t>(entry.number));
+        ASSERT_TRUE(image) << "GIF " << entry.number;
+        EXPECT_EQ(image->w, entry.width) << "GIF " << entry.number;
+        EXPECT_EQ(image->h, entry.height) << "GIF " << entry.number;
     }
 }
 
