@@ -3,6 +3,6 @@
 int main(int argc, char** argv) {
     (void)argc;
     (void)argv;
-    std::printf("qvrn: nothing to show yet\n");
+    std::printf("qvrn: the connection, scene and play screen are not built yet\n");
     return 0;
 }
