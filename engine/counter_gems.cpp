@@ -124,10 +124,10 @@ std::int16_t DropCounterGems(Board& board, CrystalQueue& list, DropColumns& colu
     if (!arrived)
         return DropFalling;
     // "\sound\数字水晶落地后的声音.wav" in GBK bytes: the engine holds texts as GBK.
-    if (sound.SoundEffectsOn())
-        sound.PlayOnChannel("\\sound\\\xca\xfd\xd7\xd6\xcb\xae\xbe\xa7\xc2\xe4\xb5\xd8"
-                            "\xba\xf3\xb5\xc4\xc9\xf9\xd2\xf4.wav",
-                            2);
+    PlayEffect(sound,
+               "\\sound\\\xca\xfd\xd7\xd6\xcb\xae\xbe\xa7\xc2\xe4\xb5\xd8"
+               "\xba\xf3\xb5\xc4\xc9\xf9\xd2\xf4.wav",
+               2);
     return DropAppearing;
 }
 

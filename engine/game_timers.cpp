@@ -48,11 +48,6 @@ bool KeyIsDown(const KeyInput& in, int scanCode) {
     return scanCode >= 0 && scanCode < 256 && in.keyStates[scanCode] == KeyPressed;
 }
 
-void Play(SoundPort& sound, const char* path, int channel) {
-    if (sound.SoundEffectsOn())
-        sound.PlayOnChannel(path, channel);
-}
-
 void FillGem(PairGem& gem, std::uint8_t sequenceByte) {
     gem.colour = SequenceColour(sequenceByte);
     gem.kind = SequenceKind(sequenceByte);
@@ -139,7 +134,7 @@ void HuatuOtherTick(EngineState& engine, SoundPort& sound, FrameSink& frames) {
         engine.lockTick = 0;
     } else if (engine.lockTick >= 6) {
         engine.pairState = PairStateSettle;
-        Play(sound, "\\sound\\crystalload.wav", 0);
+        PlayEffect(sound, "\\sound\\crystalload.wav", 0);
         engine.lockTick = 0;
         const PairGem& a = engine.fallingGemA;
         const PairGem& b = engine.fallingGemB;

@@ -32,3 +32,9 @@ public:
     virtual ~GameTimerPort() = default;
     virtual void SwitchGameTimers(bool on) = 0;
 };
+
+// Plays an effect when the effects switch is on.
+inline void PlayEffect(SoundPort& sound, std::string_view path, int channel) {
+    if (sound.SoundEffectsOn())
+        sound.PlayOnChannel(path, channel);
+}

@@ -35,11 +35,6 @@ bool BothInWell(const PairGem& a, const PairGem& b) {
     return Board::InWell(a.row, a.col) && Board::InWell(b.row, b.col);
 }
 
-void PlayEffect(SoundPort& sound, const char* path, int channel) {
-    if (sound.SoundEffectsOn())
-        sound.PlayOnChannel(path, channel);
-}
-
 // The entry of a step taken by MovePair or StepPairDown: the pivot's colour
 // nibble carries 8.
 PairMove StepEntry(const PairGem& a, const PairGem& b) {

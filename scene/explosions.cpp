@@ -9,11 +9,6 @@ constexpr const char* CrystalBomb = "\\sound\\ctystalbomb.wav";
 constexpr int ExplosionFrame = 120;
 constexpr int ExplosionFrames = 10;
 
-void Play(SoundPort& sound, const char* path, int channel) {
-    if (sound.SoundEffectsOn())
-        sound.PlayOnChannel(path, channel);
-}
-
 bool IsMarked(const BoardCell& c) {
     return c.occupied == 1 && c.clearMark == 1;
 }
@@ -189,9 +184,9 @@ void ScanExplosion(ExplosionWell& w) {
 void PlayExplosionSounds(ExplosionWell& w, SoundPort& sound) {
     ExplosionState& s = w.state;
     if (s.maxWave == 1)
-        Play(sound, BombOne, 0);
+        PlayEffect(sound, BombOne, 0);
     else if (s.maxWave == 2)
-        Play(sound, BombOne, w.own ? 1 : 0);
+        PlayEffect(sound, BombOne, w.own ? 1 : 0);
     else if (s.maxWave >= 3)
         s.soundWaves = s.maxWave;
     s.maxWave = 0;
@@ -207,9 +202,9 @@ void PlayExplosionSounds(ExplosionWell& w, SoundPort& sound) {
             if (!w.own)
                 s.groupTopWave[group] = 0;
             ++s.groupSoundWave[group];
-            Play(sound, CrystalBomb, 1);
+            PlayEffect(sound, CrystalBomb, 1);
         } else {
-            Play(sound, BombOne, s.soundStep % 4);
+            PlayEffect(sound, BombOne, s.soundStep % 4);
         }
         s.soundTick = 0;
     }

@@ -156,8 +156,7 @@ void SnapshotsOrDrop(Step& s) {
     }
     if (s.settledNow && e.otherDropState == DropPending && f.otherLanded == 1 &&
         f.otherResolved == 1 && e.otherCrystalQueue.count > 0) {
-        if (s.sound.SoundEffectsOn())
-            s.sound.PlayOnChannel(DropStartSound, 2);
+        PlayEffect(s.sound, DropStartSound, 2);
         f.bMoniXia = 1;
         TrimCrystalQueue(e.otherBoard, e.otherCrystalQueue);
         e.otherDropState = DropFalling;

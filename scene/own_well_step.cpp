@@ -11,11 +11,6 @@ namespace {
 
 using MovedMarks = std::array<std::array<bool, BoardCols + 1>, BoardRows + 1>;
 
-void Play(SoundPort& sound, const char* path, int channel) {
-    if (sound.SoundEffectsOn())
-        sound.PlayOnChannel(path, channel);
-}
-
 // Section 1.
 void CooldownAndPivotMarker(EngineState& e, SceneState& s, PairPass& pass) {
     if (e.rotationCooldown > 0)
@@ -91,7 +86,7 @@ void StartCounterDrop(SceneContext& ctx, bool settled) {
         return;
     TrimCrystalQueue(e.ownBoard, e.ownCrystalQueue);
     e.ownDropState = DropFalling;
-    Play(ctx.sound, "\\sound\\numcrystaldiao.wav", 2);
+    PlayEffect(ctx.sound, "\\sound\\numcrystaldiao.wav", 2);
     e.ownDropState =
         DropCounterGems(e.ownBoard, e.ownCrystalQueue, e.ownDropColumns, e.ownDropMarks, ctx.sound);
 }

@@ -7,11 +7,6 @@ constexpr const char* BannerClose = "\\sound\\zbstart2.wav";
 constexpr int CloseEndTick = 30;
 constexpr int LastFrame = 16;
 
-void Play(SoundPort& sound, const char* path, int channel) {
-    if (sound.SoundEffectsOn())
-        sound.PlayOnChannel(path, channel);
-}
-
 void DrawBannerFrame(int frame, int x, int y, const SceneLayout& l, Drawer& d) {
     DrawSpriteAt(d, TexBanner, (frame % 4) * BannerWidth, (frame / 4) * BannerHeight, BannerWidth,
                  BannerHeight, static_cast<float>(x) * l.layoutScaleX,
@@ -24,7 +19,7 @@ void OpenAndCount(std::int16_t ready, std::int16_t& tick, std::int16_t& frame,
                   SoundPort& sound, Drawer& d) {
     if (ready == 1) {
         if (tick == 1)
-            Play(sound, BannerStart, 2);
+            PlayEffect(sound, BannerStart, 2);
         frame = static_cast<std::int16_t>(tick / 2);
         if (frame >= BannerHoldFrame) {
             tick = 19;
@@ -48,7 +43,7 @@ void StepOwnBanner(SceneFields& s, const SceneLayout& l, SoundPort& sound, Drawe
         return;
     s.ownReadyBanner = 0;
     if (s.ownBannerFrame == BannerHoldFrame)
-        Play(sound, BannerClose, 3);
+        PlayEffect(sound, BannerClose, 3);
     ++s.ownBannerTick;
     s.ownBannerFrame = static_cast<std::int16_t>(s.ownBannerTick / 2);
     if (s.ownBannerTick >= CloseEndTick) {
@@ -66,7 +61,7 @@ void StepOtherBanner(SceneFields& s, const SceneLayout& l, SoundPort& sound, Dra
         return;
     s.otherReadyBanner = 0;
     if (s.otherBannerFrame == BannerHoldFrame)
-        Play(sound, BannerClose, 3);
+        PlayEffect(sound, BannerClose, 3);
     // The opponent's side draws before it counts on, so it never shows frame 16.
     s.otherBannerFrame = static_cast<std::int16_t>(s.otherBannerTick / 2);
     DrawBannerFrame(s.otherBannerFrame, 752, 280, l, d);
