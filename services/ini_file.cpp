@@ -204,21 +204,12 @@ FileStatus Store(const std::string& path, const std::vector<IniLine>& lines,
     return WriteFileAtomic(path, after);
 }
 
-} // namespace
-
-FileStatus classIniFile::WriteIniKey(std::string_view section, std::string_view key,
-                                     std::string_view value) {
-    std::vector<IniLine> lines;
-    std::string before;
-    bool missing = false;
-    FileStatus loaded = Load(INIFileName, lines, before, missing);
-    if (!loaded.ok) {
-        return loaded;
-    }
+// Sets one key in the parsed lines, as WriteIniKey does on the file.
+void SetKey(std::vector<IniLine>& lines, const std::string& eol, std::string_view section,
+            std::string_view key, std::string_view value) {
     std::string sectionName = SectionName(section);
     std::string keyName = KeyName(key);
     std::string text = Neutralise(value, "");
-    std::string eol = LineEnding(before);
 
     std::size_t header = FindSection(lines, sectionName);
     if (header == lines.size()) {
@@ -227,14 +218,14 @@ FileStatus classIniFile::WriteIniKey(std::string_view section, std::string_view 
         }
         lines.push_back(ParseLine("[" + sectionName + "]", eol));
         lines.push_back(ParseLine(keyName + "=" + text, eol));
-        return Store(INIFileName, lines, before);
+        return;
     }
     std::size_t end = SectionEnd(lines, header);
     std::size_t insertAt = header + 1;
     for (std::size_t i = header + 1; i < end; ++i) {
         if (lines[i].kind == IniLine::Key && SameName(lines[i].name, keyName)) {
             lines[i] = ParseLine(lines[i].name + "=" + text, lines[i].ending);
-            return Store(INIFileName, lines, before);
+            return;
         }
         if (!TrimBlanks(lines[i].text).empty()) {
             insertAt = i + 1;
@@ -245,6 +236,27 @@ FileStatus classIniFile::WriteIniKey(std::string_view section, std::string_view 
     }
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                  ParseLine(keyName + "=" + text, eol));
+}
+
+} // namespace
+
+FileStatus classIniFile::WriteIniKey(std::string_view section, std::string_view key,
+                                     std::string_view value) {
+    return WriteIniKeys(section, {{std::string(key), std::string(value)}});
+}
+
+FileStatus classIniFile::WriteIniKeys(std::string_view section, const std::vector<IniKey>& keys) {
+    std::vector<IniLine> lines;
+    std::string before;
+    bool missing = false;
+    FileStatus loaded = Load(INIFileName, lines, before, missing);
+    if (!loaded.ok) {
+        return loaded;
+    }
+    std::string eol = LineEnding(before);
+    for (const IniKey& k : keys) {
+        SetKey(lines, eol, section, k.key, k.value);
+    }
     return Store(INIFileName, lines, before);
 }
 
