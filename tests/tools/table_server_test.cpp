@@ -1,5 +1,7 @@
 #include "tools/table_server/table_server.h"
 
+#include <memory>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,47 +11,37 @@
 #include "engine/frames.h"
 #include "link/result_sheet.h"
 #include "platform/clock.h"
+#include "tools/table_server/in_process.h"
 
 namespace {
 
 // A client end that keeps the frames the server wrote to it.
-class RecordingConnection : public ServerConnection {
-public:
-    void Write(const std::uint8_t* bytes, std::size_t size) override {
-        buffer.insert(buffer.end(), bytes, bytes + size);
-        while (buffer.size() >= FrameSize) {
-            WireFrame f;
-            std::copy_n(buffer.begin(), FrameSize, f.bytes.begin());
-            buffer.erase(buffer.begin(), buffer.begin() + FrameSize);
-            frames.push_back(f);
-        }
-    }
-    void Close() override { closed = true; }
-
+struct Recorder {
     std::vector<std::uint8_t> commands() const {
         std::vector<std::uint8_t> out;
         for (const auto& f : frames)
             out.push_back(f.command());
         return out;
     }
-
-    std::vector<std::uint8_t> buffer;
     std::vector<WireFrame> frames;
-    bool closed = false;
 };
 
 class Table : public ::testing::Test {
 protected:
     Table() : loop(clock) {}
 
+    ~Table() override {
+        for (auto& l : link)
+            l.reset();
+    }
     void Open(TableOptions o = {}) {
         server = std::make_unique<TableServer>(loop, o);
-        for (int i = 0; i < 2; ++i)
-            number[i] = server->Attach(conn[i]);
+        for (int i = 0; i < 2; ++i) {
+            link[i] = std::make_unique<InProcessConnection>(*server);
+            link[i]->deliver = [this, i](const WireFrame& f) { conn[i].frames.push_back(f); };
+        }
     }
-    void From(int client, const WireFrame& f) {
-        server->OnBytes(number[client], f.bytes.data(), f.bytes.size());
-    }
+    void From(int client, const WireFrame& f) { link[client]->Send(f); }
     void Settle(std::uint32_t ms = 2000) { loop.RunFor(ms); }
     void LoginBoth() {
         From(0, BuildLogin("alice", "KEYKEYKEY"));
@@ -76,8 +68,8 @@ protected:
     VirtualClock clock;
     EventLoop loop;
     std::unique_ptr<TableServer> server;
-    RecordingConnection conn[2];
-    int number[2] = {};
+    std::unique_ptr<InProcessConnection> link[2];
+    Recorder conn[2];
 };
 
 TEST_F(Table, LoginSendsOwnInformationFirstThenTheOthers) {
@@ -112,7 +104,7 @@ TEST_F(Table, ARefusedLoginIsAnsweredAndClosed) {
     Settle();
     ASSERT_EQ(conn[0].commands(), std::vector<std::uint8_t>{CmdLogin});
     EXPECT_EQ(conn[0].frames[0].value(), 2);
-    EXPECT_TRUE(conn[0].closed);
+    EXPECT_FALSE(link[0]->Open());
 }
 
 TEST_F(Table, BothReadyStartsOneSequenceForBoth) {
@@ -223,7 +215,7 @@ TEST_F(Table, LeavingInAndOutsideAGame) {
     EXPECT_FALSE(server->InGame());
 
     Clear();
-    server->OnClosed(number[1]); // outside a game now
+    link[1]->Hangup(); // outside a game now
     From(0, BuildLogin("alice", "k"));
     Settle();
     EXPECT_EQ(conn[0].commands(), (std::vector<std::uint8_t>{CmdLogin, CmdPlayerInfo}));
@@ -233,7 +225,7 @@ TEST_F(Table, ACloseOutsideAGameTellsTheOtherTheId) {
     Open();
     LoginBoth();
     Clear();
-    server->OnClosed(number[0]);
+    link[0]->Hangup();
     Settle();
     ASSERT_EQ(conn[1].commands(), std::vector<std::uint8_t>{CmdPlayerGone});
     EXPECT_EQ(ReadPlayerGone(conn[1].frames[0]), "alice");

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/frames.h"
-#include "tools/harness/scripted_server.h"
+#include "tools/table_server/seeded_sequence.h"
 
 struct CounterAnswer {
     WireFrame frame;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/frames.h"
-#include "tools/harness/scripted_server.h"
+#include "tools/table_server/seeded_sequence.h"
 
 namespace {
 
