@@ -51,3 +51,42 @@ function(qvrn_tool name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QVRN_TOOLS_DIR})
 endfunction()
+
+# qvrn_fuzz(<name> <source> [DEPS ...]): a fuzz target from one source file
+# that defines LLVMFuzzerTestOneInput (and may define LLVMFuzzerInitialize).
+# - With -DQVRN_FUZZ=ON (clang): the libFuzzer program <build>/fuzz/<name>;
+#   scripts/fuzz.sh builds and runs them.
+# - Otherwise, with the tests: the replay program fuzz_<name>, registered with
+#   CTest under the label fuzz. It feeds the target every file of
+#   <calling folder>/<name>/corpus, then a fixed number of mutations of them
+#   (MUTATIONS, default 2000) drawn from a fixed seed, so each run sees the
+#   same inputs; the test has TIMEOUT seconds (default 300).
+# A crash under the sanitizers names the input and saves it in the test's
+# working folder as fuzz-<name>-crash, ready for the libFuzzer program.
+function(qvrn_fuzz name source)
+  cmake_parse_arguments(ARG "" "MUTATIONS;TIMEOUT" "DEPS" ${ARGN})
+  if(NOT ARG_MUTATIONS)
+    set(ARG_MUTATIONS 2000)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${name}/corpus)
+  if(QVRN_FUZZ)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} qvrn_warnings)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(qvrn_fuzz_all ${name})
+  elseif(QVRN_TESTS)
+    set(target fuzz_${name})
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE qvrn_fuzz_replay ${ARG_DEPS} qvrn_warnings)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    add_test(NAME fuzz.${name}
+             COMMAND env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+                     $<TARGET_FILE:${target}> --name ${name} --mutations ${ARG_MUTATIONS} ${corpus})
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endfunction()

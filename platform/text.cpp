@@ -93,6 +93,15 @@ std::size_t GbkCharSize(std::string_view gbk, std::size_t pos) {
     return static_cast<unsigned char>(gbk[pos]) >= 0x80 && pos + 1 < gbk.size() ? 2 : 1;
 }
 
+std::size_t ValidGbkCharSize(std::string_view gbk, std::size_t pos) {
+    auto lead = static_cast<unsigned char>(gbk[pos]);
+    if (lead < 0x81 || lead > 0xFE || pos + 1 >= gbk.size()) {
+        return 1;
+    }
+    auto trail = static_cast<unsigned char>(gbk[pos + 1]);
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
 std::vector<std::string_view> SplitGbkChars(std::string_view gbk) {
     std::vector<std::string_view> chars;
     for (std::size_t pos = 0; pos < gbk.size();) {

@@ -34,6 +34,12 @@ std::string Gbk(std::u8string_view literal);
 // and a byte follows, else 1. `pos` must lie inside the text.
 std::size_t GbkCharSize(std::string_view gbk, std::size_t pos);
 
+// Length in bytes of the character at `pos` under GBK's own ranges: 2 when its
+// byte is a lead byte (0x81-0xFE) and the next is a trail byte (0x40-0xFE,
+// not 0x7F), else 1. Files use this rule, so that a lead byte never takes a
+// line end or a separator with it. `pos` must lie inside the text.
+std::size_t ValidGbkCharSize(std::string_view gbk, std::size_t pos);
+
 // True when the character at `pos` is a single-byte character.
 inline bool IsSingleByteAt(std::string_view gbk, std::size_t pos) {
     return GbkCharSize(gbk, pos) == 1;

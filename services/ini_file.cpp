@@ -9,6 +9,9 @@ namespace {
 // The longest value the profile reader hands back (its buffer less the NUL).
 constexpr std::size_t MaxValueBytes = 1023;
 
+// A UTF-8 byte-order mark, as editors save "with BOM".
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
 struct IniLine {
     enum Kind { Other, Section, Key };
     std::string text;   // without its line end
@@ -35,8 +38,8 @@ std::string_view TrimBlanks(std::string_view text) {
 // Position of the first (or last) single-byte `c`, skipping two-byte characters.
 std::size_t FindSingleByte(std::string_view text, char c, bool last = false) {
     std::size_t found = std::string_view::npos;
-    for (std::size_t pos = 0; pos < text.size(); pos += GbkCharSize(text, pos)) {
-        if (GbkCharSize(text, pos) == 1 && text[pos] == c) {
+    for (std::size_t pos = 0; pos < text.size(); pos += ValidGbkCharSize(text, pos)) {
+        if (ValidGbkCharSize(text, pos) == 1 && text[pos] == c) {
             found = pos;
             if (!last) {
                 break;
@@ -54,8 +57,8 @@ bool SameName(std::string_view a, std::string_view b) {
     }
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     for (std::size_t pos = 0; pos < a.size();) {
-        std::size_t size = GbkCharSize(a, pos);
-        if (size != GbkCharSize(b, pos)) {
+        std::size_t size = ValidGbkCharSize(a, pos);
+        if (size != ValidGbkCharSize(b, pos)) {
             return false;
         }
         if (size == 1 ? lower(a[pos]) != lower(b[pos]) : a.substr(pos, 2) != b.substr(pos, 2)) {
@@ -96,9 +99,21 @@ IniLine ParseLine(std::string text, std::string ending) {
     return line;
 }
 
-std::vector<IniLine> ParseIni(const std::string& bytes) {
+struct IniText {
+    std::string bom; // kept in front of the first line on write
     std::vector<IniLine> lines;
+};
+
+IniText ParseIni(const std::string& bytes) {
+    IniText ini;
+    std::vector<IniLine>& lines = ini.lines;
     std::size_t start = 0;
+    // Repaired: a byte-order mark is not part of the first line, which
+    // would then be no section header.
+    if (std::string_view(bytes).starts_with(Utf8Bom)) {
+        ini.bom = Utf8Bom;
+        start = Utf8Bom.size();
+    }
     while (start < bytes.size()) {
         std::size_t newline = bytes.find('\n', start);
         if (newline == std::string::npos) {
@@ -110,12 +125,12 @@ std::vector<IniLine> ParseIni(const std::string& bytes) {
             ParseLine(bytes.substr(start, end - start), bytes.substr(end, newline + 1 - end)));
         start = newline + 1;
     }
-    return lines;
+    return ini;
 }
 
-std::string JoinIni(const std::vector<IniLine>& lines) {
-    std::string bytes;
-    for (const auto& line : lines) {
+std::string JoinIni(const IniText& ini) {
+    std::string bytes = ini.bom;
+    for (const auto& line : ini.lines) {
         bytes += line.text;
         bytes += line.ending;
     }
@@ -133,8 +148,8 @@ std::string LineEnding(const std::string& bytes) {
 // change where a name ends, so such characters are replaced.
 std::string Neutralise(std::string_view text, std::string_view forbidden) {
     std::string result(text);
-    for (std::size_t pos = 0; pos < result.size(); pos += GbkCharSize(result, pos)) {
-        if (GbkCharSize(result, pos) != 1) {
+    for (std::size_t pos = 0; pos < result.size(); pos += ValidGbkCharSize(result, pos)) {
+        if (ValidGbkCharSize(result, pos) != 1) {
             continue;
         }
         char& c = result[pos];
@@ -148,7 +163,20 @@ std::string Neutralise(std::string_view text, std::string_view forbidden) {
 }
 
 std::string SectionName(std::string_view section) {
-    return std::string(TrimBlanks(Neutralise(section, "]")));
+    std::string name(TrimBlanks(Neutralise(section, "]")));
+    // Repaired: a lone lead byte at the end would take the closing "]" as
+    // its trail byte, and the header would be no header.
+    if (!name.empty()) {
+        std::size_t last = 0;
+        while (last + ValidGbkCharSize(name, last) < name.size()) {
+            last += ValidGbkCharSize(name, last);
+        }
+        auto byte = static_cast<unsigned char>(name[last]);
+        if (last == name.size() - 1 && byte >= 0x81 && byte <= 0xFE) {
+            name.back() = '_';
+        }
+    }
+    return name;
 }
 
 std::string KeyName(std::string_view key) {
@@ -179,8 +207,7 @@ std::size_t SectionEnd(const std::vector<IniLine>& lines, std::size_t header) {
     return end;
 }
 
-FileStatus Load(const std::string& path, std::vector<IniLine>& lines, std::string& bytes,
-                bool& missing) {
+FileStatus Load(const std::string& path, IniText& ini, std::string& bytes, bool& missing) {
     if (path.empty()) {
         return {false, "no INI file name set"};
     }
@@ -191,13 +218,12 @@ FileStatus Load(const std::string& path, std::vector<IniLine>& lines, std::strin
         return {false, contents.error};
     }
     bytes = std::move(contents.bytes);
-    lines = ParseIni(bytes);
+    ini = ParseIni(bytes);
     return {true, {}};
 }
 
-FileStatus Store(const std::string& path, const std::vector<IniLine>& lines,
-                 const std::string& before) {
-    std::string after = JoinIni(lines);
+FileStatus Store(const std::string& path, const IniText& ini, const std::string& before) {
+    std::string after = JoinIni(ini);
     if (after == before) {
         return {true, {}};
     }
@@ -246,10 +272,11 @@ FileStatus classIniFile::WriteIniKey(std::string_view section, std::string_view 
 }
 
 FileStatus classIniFile::WriteIniKeys(std::string_view section, const std::vector<IniKey>& keys) {
-    std::vector<IniLine> lines;
+    IniText ini;
+    std::vector<IniLine>& lines = ini.lines;
     std::string before;
     bool missing = false;
-    FileStatus loaded = Load(INIFileName, lines, before, missing);
+    FileStatus loaded = Load(INIFileName, ini, before, missing);
     if (!loaded.ok) {
         return loaded;
     }
@@ -257,7 +284,7 @@ FileStatus classIniFile::WriteIniKeys(std::string_view section, const std::vecto
     for (const IniKey& k : keys) {
         SetKey(lines, eol, section, k.key, k.value);
     }
-    return Store(INIFileName, lines, before);
+    return Store(INIFileName, ini, before);
 }
 
 std::string classIniFile::GetIniKey(std::string_view section, std::string_view key) const {
@@ -265,7 +292,7 @@ std::string classIniFile::GetIniKey(std::string_view section, std::string_view k
     if (contents.status != ReadStatus::Ok) {
         return "";
     }
-    std::vector<IniLine> lines = ParseIni(contents.bytes);
+    std::vector<IniLine> lines = ParseIni(contents.bytes).lines;
     std::string keyName = KeyName(key);
     std::size_t header = FindSection(lines, SectionName(section));
     if (header == lines.size()) {
@@ -280,8 +307,8 @@ std::string classIniFile::GetIniKey(std::string_view section, std::string_view k
         if (value.size() > MaxValueBytes) {
             // Cut at a character boundary so no half character is handed on.
             std::size_t cut = 0;
-            while (cut + GbkCharSize(value, cut) <= MaxValueBytes) {
-                cut += GbkCharSize(value, cut);
+            while (cut + ValidGbkCharSize(value, cut) <= MaxValueBytes) {
+                cut += ValidGbkCharSize(value, cut);
             }
             value = value.substr(0, cut);
         }
@@ -303,10 +330,11 @@ std::string classIniFile::GetIniKey(std::string_view section, std::string_view k
 }
 
 FileStatus classIniFile::DelIniKey(std::string_view section, std::string_view key) {
-    std::vector<IniLine> lines;
+    IniText ini;
+    std::vector<IniLine>& lines = ini.lines;
     std::string before;
     bool missing = false;
-    FileStatus loaded = Load(INIFileName, lines, before, missing);
+    FileStatus loaded = Load(INIFileName, ini, before, missing);
     if (!loaded.ok || missing) {
         return loaded;
     }
@@ -321,14 +349,15 @@ FileStatus classIniFile::DelIniKey(std::string_view section, std::string_view ke
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    return Store(INIFileName, lines, before);
+    return Store(INIFileName, ini, before);
 }
 
 FileStatus classIniFile::DelIniSec(std::string_view section) {
-    std::vector<IniLine> lines;
+    IniText ini;
+    std::vector<IniLine>& lines = ini.lines;
     std::string before;
     bool missing = false;
-    FileStatus loaded = Load(INIFileName, lines, before, missing);
+    FileStatus loaded = Load(INIFileName, ini, before, missing);
     if (!loaded.ok || missing) {
         return loaded;
     }
@@ -338,5 +367,5 @@ FileStatus classIniFile::DelIniSec(std::string_view section) {
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header),
                     lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(lines, header)));
     }
-    return Store(INIFileName, lines, before);
+    return Store(INIFileName, ini, before);
 }
