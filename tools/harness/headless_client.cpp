@@ -242,7 +242,11 @@ std::string CellText(const BoardCell& cell) {
         t = colour + (cell.inPowerGem == 1 ? "p" : "");
         break;
     default:
-        t = "?" + std::to_string(cell.kind) + ":" + colour;
+        // appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chain of +
+        t = "?";
+        t += std::to_string(cell.kind);
+        t += ":";
+        t += colour;
     }
     if (cell.clearMark == 1)
         t += "*";
