@@ -4,6 +4,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/other_events.h"
+#include "engine/pair_moves.h"
 
 namespace {
 
@@ -176,24 +177,36 @@ void TakeOwnDropOrder(EngineState& engine, const WireFrame& frame) {
     CrystalQueue order;
     FillList(order, n,
              [&](int k) { return frame[FrameAt::payload + static_cast<std::size_t>(k)]; });
-    // Repaired: an order arriving while a drop is pending or runs waits for its
-    // end, as the mirror takes its next event only once its drop is idle.
-    if (engine.ownDropState != DropIdle) {
-        engine.ownHeldDrop.held = 1;
-        engine.ownHeldDrop.list = order;
+    // The mirror takes a drop event only between two moves events and while
+    // no drop runs, and its busy test leaves out a pending drop: an order
+    // before the landing replaces the pending list there, one after it waits.
+    const bool inTheAir =
+        engine.pairState == PairStateFalling || engine.pairState == PairStateLanded;
+    HeldDropOrders& held = engine.ownHeldDrops;
+    if (engine.ownDropState == DropIdle ||
+        (engine.ownDropState == DropPending && inTheAir && held.count == 0)) {
+        ApplyOwnOrder(engine, order);
         return;
     }
-    ApplyOwnOrder(engine, order);
+    // Repaired: an order that must wait joins the ones already waiting, as
+    // the mirror's event queue keeps them; it used to overwrite the list. A
+    // full queue gives its last place to the newest order.
+    if (held.count < HeldDropRoom)
+        ++held.count;
+    held.orders.at(static_cast<std::size_t>(held.count - 1)) = order;
 }
 
 void FinishOwnDrop(EngineState& engine) {
     engine.ownDropState = DropIdle;
     engine.scene.ownIncomingState = 2;
-    if (engine.ownHeldDrop.held == 1) {
-        const CrystalQueue order = engine.ownHeldDrop.list;
-        engine.ownHeldDrop = HeldDropOrder{};
-        ApplyOwnOrder(engine, order);
-    }
+    HeldDropOrders& held = engine.ownHeldDrops;
+    if (held.count == 0)
+        return;
+    const CrystalQueue order = held.orders[0];
+    std::copy(held.orders.begin() + 1, held.orders.end(), held.orders.begin());
+    held.orders.back() = CrystalQueue{};
+    --held.count;
+    ApplyOwnOrder(engine, order);
 }
 
 void TakeOtherDropOrder(EngineState& engine, const OtherEvent& event) {

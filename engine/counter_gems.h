@@ -42,12 +42,14 @@ enum : std::int16_t {
     DropAppearing = 3,
 };
 
-// An own drop order that arrived while a drop was running.
-struct HeldDropOrder {
-    std::uint8_t held = 0;
-    CrystalQueue list;
+inline constexpr int HeldDropRoom = 16;
 
-    bool operator==(const HeldDropOrder&) const = default;
+// Own drop orders that wait for the drop before them, oldest first.
+struct HeldDropOrders {
+    std::uint8_t count = 0;
+    std::array<CrystalQueue, HeldDropRoom> orders{};
+
+    bool operator==(const HeldDropOrders&) const = default;
 };
 
 // Removes, from the end, the entries of every column beyond its empty cells.
@@ -69,10 +71,13 @@ void ExpireCounters(Board& board);
 std::uint8_t DropOrderCount(std::uint8_t sent);
 
 // The server's counter-gem order for this client (CmdAttack, SubCounterDrop).
+// It becomes the pending list when no drop is pending, or replaces the
+// pending list while the own pair is still in the air; once the landing is
+// committed, or while a drop falls or appears, it waits its turn.
 void TakeOwnDropOrder(EngineState& engine, const WireFrame& frame);
 
-// Ends the own drop (DropAppearing to DropIdle, count hidden) and applies an
-// order held back while it ran.
+// Ends the own drop (DropAppearing to DropIdle, count hidden) and applies the
+// oldest order that waited for it.
 void FinishOwnDrop(EngineState& engine);
 
 // The opponent well step's TagCounterDrop event.

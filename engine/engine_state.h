@@ -65,7 +65,7 @@ struct EngineState {
     // Counter gems.
     CrystalQueue ownCrystalQueue;
     CrystalQueue otherCrystalQueue;
-    HeldDropOrder ownHeldDrop;
+    HeldDropOrders ownHeldDrops;
     DropColumns ownDropColumns{};
     DropColumns otherDropColumns{};
     DropMarks ownDropMarks{};

@@ -149,6 +149,10 @@ void HuatuOtherTick(EngineState& engine, SoundPort& sound, FrameSink& frames) {
 }
 
 bool DealGateOpen(const EngineState& engine) {
+    // Kept: awaitingReply is one flag, so with a long round trip the answer
+    // to an earlier report opens the gate while a later report still waits
+    // for its order; counting the answers would wait for ever on a server
+    // that answers only the last report.
     return engine.ownSnapshots.count == 0 && engine.scene.boardSettled[0] == 1 &&
            engine.ownDropState == DropIdle && engine.turnStep == 0 && engine.roundOver != 1 &&
            engine.awaitingReply == 0;

@@ -141,10 +141,8 @@ bool FastDrop(EngineState& engine, PairGem& a, PairGem& b, SoundPort& sound) {
             }
         }
     }
-    if (moved) {
+    if (moved)
         engine.ownFallOffset = 0.0f;
-        ++engine.pendingMoves;
-    }
     return moved;
 }
 
@@ -256,6 +254,10 @@ void MovePair(EngineState& engine, int action, PairGem& gemA, PairGem& gemB, Sou
     if (moved) {
         entry.action = static_cast<std::uint8_t>(action);
         AppendPairMove(engine, entry, frames);
+        // Counted after the append, so an early send of 19 waiting entries
+        // leaves this step its count.
+        if (action == MoveFastDrop)
+            ++engine.pendingMoves;
     }
 }
 
@@ -298,9 +300,9 @@ void StepPairDown(EngineState& engine, PairGem& gemA, PairGem& gemB, FrameSink& 
     RecomputePairLanded(engine, gemA, gemB);
     if (moved) {
         engine.ownFallOffset = 0.0f;
-        ++engine.pendingMoves;
         const int rest = gemA.landed + gemB.landed;
         entry.action = rest == 0 ? MoveFall : rest == 1 ? MoveFallSplit : MoveFallRest;
         AppendPairMove(engine, entry, frames);
+        ++engine.pendingMoves; // after the append, as in MovePair
     }
 }

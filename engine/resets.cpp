@@ -13,7 +13,7 @@ void ResetGameState(EngineState& engine) {
     engine.otherSnapshots = SnapshotQueue{};
 
     engine.ownCrystalQueue = CrystalQueue{};
-    engine.ownHeldDrop = HeldDropOrder{}; // part of the own list
+    engine.ownHeldDrops = HeldDropOrders{}; // part of the own list
     engine.otherCrystalQueue = CrystalQueue{};
     engine.ownDropState = DropIdle;
     engine.otherDropState = DropIdle;
@@ -121,7 +121,7 @@ void ResetEngineForNewGame(EngineState& engine, GameTimerPort& timers) {
     EmptyOtherEventQueue(engine.otherEventQueue, engine.currentEvent);
     engine.ownSnapshots = SnapshotQueue{};
     engine.ownCrystalQueue = CrystalQueue{};
-    engine.ownHeldDrop = HeldDropOrder{}; // part of the own list
+    engine.ownHeldDrops = HeldDropOrders{}; // part of the own list
     engine.ownDropColumns = DropColumns{};
     engine.snapshotBase = {0, 0};
 }

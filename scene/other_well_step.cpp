@@ -143,8 +143,9 @@ void SnapshotsOrDrop(Step& s) {
         } else if (r == 2 && f.otherDelay < 0) {
             f.otherDelay = 3;
         }
-        // Kept quirk: the resolution leaves otherDelay at 0, so a landing's
-        // first snapshot shows at once; only the display's pacing differs.
+        // Kept quirk: while otherDelay is 0 (at the start, after a counter
+        // expiry or the round end's count) a landing's first snapshot shows
+        // at once; only the display's pacing differs, not the well.
         if (f.otherDelay != 0 && f.otherDelay != -1)
             return;
         PopSnapshot(e.otherSnapshots, e.otherBoard);

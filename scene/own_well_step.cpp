@@ -6,6 +6,8 @@
 #include "scene/cell_drawing.h"
 #include "scene/explosions.h"
 #include "scene/pair_drawing.h"
+#include "scene/previews.h"
+#include "scene/start_banner.h"
 
 namespace {
 
@@ -254,16 +256,14 @@ void StepOwnBoard(SceneContext& ctx) {
         StartCounterDrop(ctx, settled);
     Clocks(e, s);
     const bool gravityMoved = Gravity(e);
-    if (ctx.ownBanner != nullptr)
-        ctx.ownBanner(ctx);
+    OwnBannerSection(ctx);
     ExplosionWell w = OwnExplosionWell(ctx);
     ScanExplosion(w);
     PlayExplosionSounds(w, ctx.sound);
     DrawCells(ctx, pass);
     w.chainClock = e.ownChainClock;
     DrawMarkedCells(w, s.layout, ctx.drawer);
-    if (ctx.ownCoverAndPreview != nullptr)
-        ctx.ownCoverAndPreview(ctx);
+    OwnCoverAndPreviewSection(ctx);
     if (gravityMoved && e.ownDropState == DropFalling && e.scene.ownResolved == 1) {
         e.ownFallOffset = 0.0f;
         e.ownDropState = DropCounterGems(e.ownBoard, e.ownCrystalQueue, e.ownDropColumns,

@@ -15,6 +15,5 @@ void DrawWellCover(WellSide side, const SceneLayout& layout, Drawer& d);
 // animation counters of its crash gems and diamonds.
 void DrawNextPair(WellSide side, EngineState& engine, const SceneLayout& layout, Drawer& d);
 
-// The own cover and preview as a section of the own well step
-// (ctx.ownCoverAndPreview).
+// The own cover and preview, a section of the own well step.
 void OwnCoverAndPreviewSection(SceneContext& ctx);

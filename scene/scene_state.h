@@ -72,9 +72,6 @@ struct SceneContext {
     Drawer& drawer;
     SoundPort& sound;
     FrameSink& frames;
-    // Sections drawn by other parts of the scene; empty = not drawn.
-    SceneStep ownBanner = nullptr;          // start banner of the own well
-    SceneStep ownCoverAndPreview = nullptr; // hidden-row cover and next pair
-    SceneStep stepOtherBoard = nullptr;     // the opponent's well step
-    std::uint32_t nowMs = 0;                // the tick count when the frame began
+    SceneStep stepOtherBoard = nullptr; // the opponent's well step; empty = not run
+    std::uint32_t nowMs = 0;            // the tick count when the frame began
 };

@@ -18,5 +18,5 @@ void StepOwnBanner(SceneFields& scene, const SceneLayout& layout, SoundPort& sou
 // The opponent well's banner section.
 void StepOtherBanner(SceneFields& scene, const SceneLayout& layout, SoundPort& sound, Drawer& d);
 
-// The own banner as a section of the own well step (ctx.ownBanner).
+// The own banner, a section of the own well step.
 void OwnBannerSection(SceneContext& ctx);

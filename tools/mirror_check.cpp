@@ -1,7 +1,9 @@
 // mirror-check: seeded two-client games; at every landing the sender's own
-// well and the receiver's mirror well must agree.
+// well and the receiver's mirror well must agree, the mirror must replay
+// every landing and the loss notice must follow the loser's last one.
 //
 //   mirror-check [--games N] [--first-seed S] [--latency F] [--layout large|small]
+//                [--orders last|each|air]
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,7 @@ int Usage(const std::string& why) {
     std::fprintf(stderr,
                  "mirror-check: %s\n"
                  "usage: mirror-check [--games N] [--first-seed S] [--latency F]"
-                 " [--layout large|small]\n",
+                 " [--layout large|small] [--orders last|each|air]\n",
                  why.c_str());
     return 2;
 }
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     long firstSeed = 1;
     long latency = 0;
     bool small = false;
+    OrderRule orders = OrderRule::Last;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -55,6 +58,11 @@ int main(int argc, char** argv) {
             if (v != "large" && v != "small")
                 return Usage("--layout is large or small");
             small = v == "small";
+        } else if (arg == "--orders") {
+            const auto rule = ParseOrderRule(value);
+            if (!rule)
+                return Usage("--orders is last, each or air");
+            orders = *rule;
         } else {
             return Usage("unknown option " + arg);
         }
@@ -63,24 +71,31 @@ int main(int argc, char** argv) {
     int compared = 0;
     int mismatches = 0;
     int unfinished = 0;
+    int faulty = 0;
     for (long g = 0; g < games; ++g) {
         MirrorGameOptions o;
         o.seed = static_cast<std::uint32_t>(firstSeed + g);
         o.latencyFrames = static_cast<int>(latency);
         o.layout = small ? SceneLayout::Small() : SceneLayout{};
+        o.orders = orders;
         const MirrorGameResult r = RunMirrorGame(o);
         compared += r.compared;
         mismatches += static_cast<int>(r.mismatches.size());
         unfinished += r.finished ? 0 : 1;
+        faulty += r.faults.empty() ? 0 : 1;
         std::printf("game seed %u: %d landings compared (%d + %d own), %zu mismatches, "
-                    "%d counter-gem orders, longest chain %d%s\n",
+                    "%d counter-gem orders, %d counts, %d ends, longest chain %d%s\n",
                     o.seed, r.compared, r.ownLandings[0], r.ownLandings[1], r.mismatches.size(),
-                    r.counterOrders, r.maxChainStep, r.finished ? "" : ", NOT FINISHED");
+                    r.counterOrders, r.incomingCounts, r.incomingEnds, r.maxChainStep,
+                    r.finished ? "" : ", NOT FINISHED");
+        for (const std::string& f : r.faults)
+            std::printf("  %s\n", f.c_str());
         for (const MirrorMismatch& m : r.mismatches)
             std::printf("  client %d, landing %d:\n%s", m.client + 1, m.landing,
                         m.difference.c_str());
     }
-    std::printf("total: %ld games, %d landings compared, %d mismatches, %d unfinished\n", games,
-                compared, mismatches, unfinished);
-    return mismatches == 0 && unfinished == 0 ? 0 : 1;
+    std::printf("total: %ld games, %d landings compared, %d mismatches, %d unfinished, "
+                "%d with faults\n",
+                games, compared, mismatches, unfinished, faulty);
+    return mismatches == 0 && unfinished == 0 && faulty == 0 ? 0 : 1;
 }

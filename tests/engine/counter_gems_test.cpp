@@ -256,39 +256,66 @@ TEST(TakeOwnDropOrder, NoGemIsIgnoredButAnswersTheReport) {
     EXPECT_EQ(engine.ownCrystalQueue.count, 0);
 }
 
-TEST(TakeOwnDropOrder, OrderDuringARunningDropWaitsForItsEnd) {
+TEST(TakeOwnDropOrder, OrdersDuringARunningDropWaitInTurn) {
     for (std::int16_t running : {DropFalling, DropAppearing}) {
         EngineState engine;
         TakeOwnDropOrder(engine, OwnOrder(2, 0x21));
         engine.ownDropState = running;
         engine.ownCrystalQueue.count = 1; // the running drop's rest
-        TakeOwnDropOrder(engine, OwnOrder(3, 0x31));
+        for (std::uint8_t n : {3, 1, 2})
+            TakeOwnDropOrder(engine, OwnOrder(n, static_cast<std::uint8_t>(0x11 + 0x10 * n)));
         EXPECT_EQ(engine.ownDropState, running);
         EXPECT_EQ(engine.ownCrystalQueue.count, 1);
         EXPECT_EQ(engine.awaitingReply, 0);
 
+        const CrystalQueue inTurn[] = {List({0x42, 0x43, 0x44}), List({0x22}), List({0x32, 0x33})};
+        for (const CrystalQueue& want : inTurn) {
+            FinishOwnDrop(engine);
+            EXPECT_EQ(engine.ownDropState, DropPending);
+            EXPECT_EQ(engine.ownCrystalQueue, want);
+            EXPECT_EQ(engine.scene.ownIncoming, want.count);
+            EXPECT_EQ(engine.scene.ownIncomingState, 1);
+        }
+        EXPECT_EQ(engine.ownHeldDrops, HeldDropOrders{});
         FinishOwnDrop(engine);
-        EXPECT_EQ(engine.ownDropState, DropPending);
-        EXPECT_EQ(engine.ownCrystalQueue, List({0x32, 0x33, 0x34}));
-        EXPECT_EQ(engine.scene.ownIncoming, 3);
-        EXPECT_EQ(engine.scene.ownIncomingState, 1);
-        EXPECT_EQ(engine.ownHeldDrop, HeldDropOrder{});
+        EXPECT_EQ(engine.ownDropState, DropIdle);
+        EXPECT_EQ(engine.scene.ownIncomingState, 2);
     }
 }
 
-TEST(TakeOwnDropOrder, OrderWhileADropIsPendingWaitsToo) {
-    // The mirror drops both orders in turn, so the own well must too.
+TEST(TakeOwnDropOrder, PendingListIsReplacedOnlyWhileThePairIsInTheAir) {
+    // The mirror takes a new order before the landing's moves over its
+    // pending list, and one after them once that drop is done.
+    const std::pair<std::int16_t, bool> cases[] = {{PairStateFalling, true},
+                                                   {PairStateLanded, true},
+                                                   {PairStateSettle, false},
+                                                   {PairStateNone, false}};
+    for (const auto& [pairState, replaced] : cases) {
+        SCOPED_TRACE(pairState);
+        EngineState engine;
+        engine.pairState = pairState;
+        TakeOwnDropOrder(engine, OwnOrder(2, 0x21));
+        TakeOwnDropOrder(engine, OwnOrder(1, 0x31));
+        EXPECT_EQ(engine.ownDropState, DropPending);
+        EXPECT_EQ(engine.ownCrystalQueue, replaced ? List({0x32}) : List({0x22, 0x23}));
+        EXPECT_EQ(engine.scene.ownIncoming, replaced ? 1 : 2);
+        FinishOwnDrop(engine);
+        EXPECT_EQ(engine.ownDropState, replaced ? DropIdle : DropPending);
+        if (!replaced) {
+            EXPECT_EQ(engine.ownCrystalQueue, List({0x32}));
+        }
+    }
+}
+
+TEST(TakeOwnDropOrder, FullWaitingQueueKeepsTheNewestLast) {
     EngineState engine;
-    TakeOwnDropOrder(engine, OwnOrder(2, 0x21));
-    TakeOwnDropOrder(engine, OwnOrder(1, 0x31));
-    EXPECT_EQ(engine.ownCrystalQueue, List({0x22, 0x23}));
-    EXPECT_EQ(engine.ownDropState, DropPending);
-    FinishOwnDrop(engine);
-    EXPECT_EQ(engine.ownCrystalQueue, List({0x32}));
-    EXPECT_EQ(engine.ownDropState, DropPending);
-    FinishOwnDrop(engine);
-    EXPECT_EQ(engine.ownDropState, DropIdle);
-    EXPECT_EQ(engine.scene.ownIncomingState, 2);
+    TakeOwnDropOrder(engine, OwnOrder(1));
+    engine.ownDropState = DropFalling;
+    for (int k = 1; k <= HeldDropRoom + 1; ++k)
+        TakeOwnDropOrder(engine, OwnOrder(static_cast<std::uint8_t>(k)));
+    EXPECT_EQ(engine.ownHeldDrops.count, HeldDropRoom);
+    EXPECT_EQ(engine.ownHeldDrops.orders[HeldDropRoom - 2].count, HeldDropRoom - 1);
+    EXPECT_EQ(engine.ownHeldDrops.orders[HeldDropRoom - 1].count, HeldDropRoom + 1);
 }
 
 OtherEvent DropEvent(std::uint8_t n) {

@@ -291,4 +291,26 @@ TEST(MoveRecord, TwentiethEntryFollowsASendDecision) {
     }
 }
 
+TEST(MoveRecord, CountedStepAfterAnEarlySendKeepsItsCount) {
+    // 19 sideways moves wait uncounted; the fall step or fast drop that comes
+    // 20th is counted and sent with the next record, the 19 are dropped.
+    for (int action : {MoveFall, MoveFastDrop}) {
+        SCOPED_TRACE(action);
+        PairRig rig("", 8, 4, 9, 4);
+        for (std::uint8_t n = 1; n <= 19; ++n)
+            AppendPairMove(rig.engine, Sideways(n), rig.frames);
+        if (action == MoveFall)
+            rig.Step();
+        else
+            rig.Move(MoveFastDrop);
+        EXPECT_TRUE(rig.frames.frames.empty());
+        ASSERT_EQ(rig.engine.moveRecord.count, 1);
+        EXPECT_EQ(rig.engine.moveRecord.moves[0].action, action);
+        EXPECT_EQ(rig.engine.pendingMoves, 1);
+        SendMoveRecord(rig.engine, rig.frames);
+        ASSERT_EQ(rig.frames.frames.size(), 1u);
+        EXPECT_EQ(rig.frames.frames[0][16], 1);
+    }
+}
+
 } // namespace

@@ -47,7 +47,7 @@ std::unique_ptr<EngineState> Dirty() {
     Scribble(e->rotationCol);
     Scribble(e->ownCrystalQueue);
     Scribble(e->otherCrystalQueue);
-    Scribble(e->ownHeldDrop);
+    Scribble(e->ownHeldDrops);
     Scribble(e->ownDropColumns);
     Scribble(e->otherDropColumns);
     Scribble(e->ownDropMarks);
@@ -86,7 +86,7 @@ void ExpectGameReset(EngineState& x) {
     x.ownSnapshots = SnapshotQueue{};
     x.otherSnapshots = SnapshotQueue{};
     x.ownCrystalQueue = CrystalQueue{};
-    x.ownHeldDrop = HeldDropOrder{};
+    x.ownHeldDrops = HeldDropOrders{};
     x.otherCrystalQueue = CrystalQueue{};
     x.ownDropState = DropIdle;
     x.otherDropState = DropIdle;
@@ -199,7 +199,7 @@ TEST(ResetEngineForNewGame, EngineShareOfTheIdleReset) {
     x.currentEvent = OtherEvent{};
     x.ownSnapshots = SnapshotQueue{};
     x.ownCrystalQueue = CrystalQueue{};
-    x.ownHeldDrop = HeldDropOrder{};
+    x.ownHeldDrops = HeldDropOrders{};
     x.ownDropColumns = DropColumns{};
     x.snapshotBase = {0, 0};
 

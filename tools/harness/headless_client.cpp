@@ -5,9 +5,7 @@
 #include "engine/other_events.h"
 #include "engine/pair_moves.h"
 #include "scene/other_well_step.h"
-#include "scene/previews.h"
 #include "scene/render_frame.h"
-#include "scene/start_banner.h"
 
 HeadlessClient::HeadlessClient(EventLoop& l, std::uint8_t ownSeat, std::uint8_t otherSeat,
                                SceneLayout layout)
@@ -16,7 +14,6 @@ HeadlessClient::HeadlessClient(EventLoop& l, std::uint8_t ownSeat, std::uint8_t 
     engine.link.playerSlots[0].seat = ownSeat;
     engine.link.playerSlots[1].seat = otherSeat;
     engine.scene.ownDelay = -1;
-    engine.scene.otherDelay = -1;
     engine.pivotMarker.spriteRow = 1;
     engine.pivotMarker.spriteCol = 1;
     engine.pivotMarker.texture = 1;
@@ -57,8 +54,6 @@ HeadlessClient::HeadlessClient(EventLoop& l, std::uint8_t ownSeat, std::uint8_t 
         inbox.pop_front();
         ApplyGameFrame(*this, f);
     });
-    ownBanner = OwnBannerSection;
-    ownCoverAndPreview = OwnCoverAndPreviewSection;
     stepOtherBoard = StepOtherBoardSection;
     loop.SetTimerEnabled(frameTimer, true);
     loop.SetTimerEnabled(centralTick, true);
@@ -71,8 +66,6 @@ HeadlessClient::~HeadlessClient() {
 
 SceneContext HeadlessClient::Context() {
     SceneContext ctx{engine, scene, *drawer, sound, *this};
-    ctx.ownBanner = ownBanner;
-    ctx.ownCoverAndPreview = ownCoverAndPreview;
     ctx.stepOtherBoard = stepOtherBoard;
     return ctx;
 }

@@ -35,9 +35,7 @@ public:
     ScriptedKeyboard keyboard;
     KeyInput keys;
     bool chatHasFocus = false;
-    // Sections and the opponent step other parts of the scene provide.
-    SceneStep ownBanner = nullptr;
-    SceneStep ownCoverAndPreview = nullptr;
+    // The opponent step the rendered frame runs.
     SceneStep stepOtherBoard = nullptr;
 
     // Every frame the client queued, in order.

@@ -5,9 +5,7 @@
 #include "engine/frames.h"
 #include "engine/pair_moves.h"
 #include "scene/other_well_step.h"
-#include "scene/previews.h"
 #include "scene/render_frame.h"
-#include "scene/start_banner.h"
 #include "tools/harness/headless_game.h"
 
 namespace {
@@ -19,8 +17,11 @@ bool Shared(const BoardCell& a, const BoardCell& b) {
         return false;
     if (a.occupied != 1)
         return true;
-    return a.kind == b.kind && a.colour == b.colour && a.counter == b.counter &&
-           a.inPowerGem == b.inPowerGem;
+    if (a.kind != b.kind || a.colour != b.colour || a.counter != b.counter ||
+        a.inPowerGem != b.inPowerGem)
+        return false;
+    return a.inPowerGem != 1 || (a.powerBottom == b.powerBottom && a.powerRight == b.powerRight &&
+                                 a.powerHeight == b.powerHeight && a.powerWidth == b.powerWidth);
 }
 
 // What a frame of the mirror changes when it resolves a landing.
@@ -82,6 +83,11 @@ std::string MirrorDifference(const Board& own, const Board& mirror) {
 
 void RandomKeyboard::BeforeTick(HeadlessClient& c) {
     c.keyboard.ReleaseAll();
+    if (heldTicks > 0) {
+        --heldTicks;
+        c.keyboard.Press(heldKey);
+        return;
+    }
     const int roll = random.Below(100);
     if (roll < 45)
         return;
@@ -91,6 +97,10 @@ void RandomKeyboard::BeforeTick(HeadlessClient& c) {
     for (int k = 0; k < 5; ++k) {
         if (pick < weights[k]) {
             c.keyboard.Press(keys[k]);
+            if (random.Below(6) == 0) {
+                heldKey = keys[k];
+                heldTicks = 2 + random.Below(10);
+            }
             return;
         }
         pick -= weights[k];
@@ -98,18 +108,24 @@ void RandomKeyboard::BeforeTick(HeadlessClient& c) {
 }
 
 RelayTable::RelayTable(EventLoop& l, HeadlessClient& first, HeadlessClient& second,
-                       std::uint32_t seed, int latencyFrames, int maxGems)
-    : sequence(SeededPairSequence(seed)), loop(l), clients{&first, &second},
-      random(seed * 2246822519u + 7),
-      latencyMs(static_cast<std::uint32_t>(std::max(0, latencyFrames)) * FramePeriodMs),
-      maxCounterGems(std::clamp(maxGems, 1, 99)) {
+                       std::uint32_t seed, int latencyFrames, int maxGems, OrderRule orders)
+    : sequence(SeededPairSequence(seed)),
+      rules({OwnSeat(first.engine), OwnSeat(second.engine)}, seed, orders, maxGems),
+      loop(l), clients{&first, &second},
+      latencyMs(static_cast<std::uint32_t>(std::max(0, latencyFrames)) * FramePeriodMs) {
     pipeTimer = loop.AddTimer(PipeTickMs, [this] {
+        const auto due = [this](Pipe& pipe) {
+            return !pipe.empty() && loop.Now() - pipe.front().first < 0x80000000u;
+        };
+        for (int from = 0; from < 2; ++from) {
+            Pipe& pipe = up[static_cast<std::size_t>(from)];
+            for (; due(pipe); pipe.pop_front())
+                Send(rules.OnClientFrame(from, pipe.front().second));
+        }
         for (int to = 0; to < 2; ++to) {
-            auto& pipe = pipes[static_cast<std::size_t>(to)];
-            while (!pipe.empty() && loop.Now() - pipe.front().first < 0x80000000u) {
+            Pipe& pipe = down[static_cast<std::size_t>(to)];
+            for (; due(pipe); pipe.pop_front())
                 clients[static_cast<std::size_t>(to)]->Deliver(pipe.front().second);
-                pipe.pop_front();
-            }
         }
     });
     loop.SetTimerEnabled(pipeTimer, latencyMs > 0);
@@ -119,76 +135,29 @@ RelayTable::~RelayTable() {
     loop.RemoveTimer(pipeTimer);
 }
 
-std::uint8_t RelayTable::Seat(int client) const {
-    return OwnSeat(clients[static_cast<std::size_t>(client)]->engine);
-}
-
-void RelayTable::Send(int to, const WireFrame& frame) {
-    if (latencyMs == 0) {
-        clients[static_cast<std::size_t>(to)]->Deliver(frame);
-        return;
+void RelayTable::Send(const std::vector<TableFrame>& frames) {
+    for (const TableFrame& f : frames) {
+        if (latencyMs == 0)
+            clients[static_cast<std::size_t>(f.to)]->Deliver(f.frame);
+        else
+            down[static_cast<std::size_t>(f.to)].emplace_back(loop.Now() + latencyMs, f.frame);
     }
-    pipes[static_cast<std::size_t>(to)].emplace_back(loop.Now() + latencyMs, frame);
 }
 
 void RelayTable::StartGame() {
     const WireFrame start = BuildGameStart(sequence);
-    Send(0, start);
-    Send(1, start);
+    Send({{0, start}, {1, start}});
 }
 
 void RelayTable::OnClientFrame(int from, const WireFrame& frame) {
-    const int other = 1 - from;
-    switch (frame.command()) {
-    case CmdMoves: {
-        if (IsChainReport(frame)) {
-            AnswerReport(from, frame);
-            break;
-        }
-        const auto event = ReadEvent(frame);
-        Send(other, BuildRelayEvent(Seat(from), event));
-        break;
-    }
-    case CmdNextPair: {
-        NextPairFrame next = ReadNextPair(frame);
-        next.seat = Seat(from);
-        Send(other, BuildNextPair(next));
-        break;
-    }
-    case CmdToppedOut:
-        toppedOut[static_cast<std::size_t>(from)] = true;
-        Send(other, BuildToppedOut(Seat(from)));
-        break;
-    default:
-        break;
-    }
+    if (latencyMs == 0)
+        Send(rules.OnClientFrame(from, frame));
+    else
+        up[static_cast<std::size_t>(from)].emplace_back(loop.Now() + latencyMs, frame);
 }
 
-void RelayTable::AnswerReport(int from, const WireFrame& frame) {
-    ++reports;
-    const ChainReportFrame report = ReadChainReport(frame);
-    auto& owedOther = owed[static_cast<std::size_t>(1 - from)];
-    if (report.step >= 1)
-        owedOther = std::min(99, owedOther + report.removed / 2 + report.step);
-    AttackFrame answer;
-    answer.seat = Seat(from);
-    answer.subjectSeat = Seat(from);
-    answer.subKind = SubIncomingCount;
-    auto& owedOwn = owed[static_cast<std::size_t>(from)];
-    if (report.last && owedOwn > 0) {
-        ++counterOrders;
-        answer.subKind = SubCounterDrop;
-        const int n = std::min(owedOwn, maxCounterGems);
-        owedOwn -= n;
-        for (int i = 0; i < n; ++i)
-            answer.gems.push_back(
-                static_cast<std::uint8_t>(((1 + random.Below(4)) << 4) | (1 + random.Below(6))));
-        const WireFrame drop = BuildAttack(answer);
-        Send(from, drop);
-        Send(1 - from, drop);
-        return;
-    }
-    Send(from, BuildAttack(answer));
+void RelayTable::Order(int to, const std::vector<std::uint8_t>& gems) {
+    Send(rules.Order(to, gems));
 }
 
 MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
@@ -197,7 +166,7 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
     HeadlessClient a(loop, 1, 2, o.layout);
     HeadlessClient b(loop, 2, 1, o.layout);
     std::array<HeadlessClient*, 2> clients{&a, &b};
-    RelayTable table(loop, a, b, o.seed, o.latencyFrames, o.maxCounterGems);
+    RelayTable table(loop, a, b, o.seed, o.latencyFrames, o.maxCounterGems, o.orders);
     if (o.sequence.size() == PairSequenceSize)
         std::copy(o.sequence.begin(), o.sequence.end(), table.sequence.begin());
 
@@ -207,6 +176,7 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
     std::array<std::int16_t, 2> ownResolved{};
     std::array<ReplayMark, 2> before{};
     std::array<bool, 2> dropSince{};
+    std::array<std::uint8_t, 2> roundOver{};
 
     const auto check = [&](int owner, std::size_t landing) {
         const auto& own = ownWells[static_cast<std::size_t>(owner)];
@@ -225,8 +195,6 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
     for (int i = 0; i < 2; ++i) {
         HeadlessClient& c = *clients[static_cast<std::size_t>(i)];
         const auto si = static_cast<std::size_t>(i);
-        c.ownBanner = OwnBannerSection;
-        c.ownCoverAndPreview = OwnCoverAndPreviewSection;
         c.stepOtherBoard = StepOtherBoardSection;
         c.onFrame = [&table, i](const WireFrame& f) { table.OnClientFrame(i, f); };
         if (o.keys == MirrorGameOptions::Keys::Greedy) {
@@ -267,6 +235,18 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
                 check(1 - i, mirrorWells[si].size() - 1);
             }
             before[si] = ReplayMark::Of(e);
+            // The loss notice follows every landing of the pair before the
+            // top-out on the mirror.
+            const auto loser = static_cast<std::size_t>(1 - i);
+            if (roundOver[si] != 1 && e.roundOver == 1 && e.gameResult == ResultWon &&
+                result.mirrorLandings[si] != result.ownLandings[loser])
+                result.faults.push_back(
+                    "client " + std::to_string(i + 1) + " took the loss notice after " +
+                    std::to_string(result.mirrorLandings[si]) + " replayed landings of " +
+                    std::to_string(result.ownLandings[loser]));
+            roundOver[si] = e.roundOver;
+            if (o.afterFrame)
+                o.afterFrame(table, i, cl);
         };
     }
     if (o.setup)
@@ -276,13 +256,39 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
     while ((a.engine.resetPending != 2 || b.engine.resetPending != 2) &&
            clock.Now() < o.maxVirtualMs)
         loop.RunFor(1000);
-    for (HeadlessClient* c : clients)
-        for (const WireFrame& f : c->sent)
-            if (IsChainReport(f))
+    std::array<int, 2> committed{}; // landings sent, resolved or not
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (const WireFrame& f : clients[i]->sent) {
+            if (IsChainReport(f)) {
                 result.maxChainStep = std::max<int>(result.maxChainStep, ReadChainReport(f).step);
+            } else if (f.command() == CmdMoves) {
+                const MovesFrame m = ReadMoves(f);
+                result.longestRecord = std::max<int>(result.longestRecord, m.count);
+                for (const auto& move : m.moves)
+                    committed[i] += move[4] == MoveLanded ? 1 : 0;
+            }
+        }
+    }
     result.finished = a.engine.resetPending == 2 && b.engine.resetPending == 2;
-    result.reports = table.reports;
-    result.counterOrders = table.counterOrders;
+    const TableRules& rules = table.rules;
+    if (result.compared == 0)
+        result.faults.push_back("no landing was compared");
+    for (std::size_t i = 0; i < 2; ++i) {
+        // The loser's mirror stops at its top-out, and the winner's last
+        // landing may be sent but left unresolved by the win; every other
+        // landing is replayed.
+        const int own = result.ownLandings[i];
+        const int mirror = result.mirrorLandings[1 - i];
+        const bool lostAlone = rules.toppedOut[i] && !rules.toppedOut[1 - i];
+        if (mirror > committed[i] || (lostAlone && mirror != own))
+            result.faults.push_back("client " + std::to_string(i + 1) + " landed " +
+                                    std::to_string(own) + " pairs, its mirror replayed " +
+                                    std::to_string(mirror));
+    }
+    result.reports = rules.reports;
+    result.counterOrders = rules.counterOrders;
+    result.incomingCounts = rules.incomingCounts;
+    result.incomingEnds = rules.incomingEnds;
     result.virtualMs = clock.Now();
     return result;
 }

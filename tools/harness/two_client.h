@@ -18,13 +18,15 @@
 #include "scene/scene_state.h"
 #include "tools/harness/headless_client.h"
 #include "tools/harness/scripted_server.h"
+#include "tools/harness/table_rules.h"
 
 // The difference of two wells in the fields both wells share (occupied,
-// kind, colour, counter, power-gem membership) as text; empty when equal.
+// kind, colour, counter, power-gem membership and rectangle) as text; empty
+// when equal.
 std::string MirrorDifference(const Board& own, const Board& mirror);
 
-// Presses a random game key now and then (and at times nothing), one tick at
-// a time.
+// Presses a random game key now and then (and at times nothing); now and then
+// it holds a key for several ticks, so the held-key repeats happen too.
 class RandomKeyboard {
 public:
     explicit RandomKeyboard(std::uint32_t seed) : random(seed) {}
@@ -32,19 +34,18 @@ public:
 
 private:
     SeededRandom random;
+    int heldKey = 0;
+    int heldTicks = 0;
 };
 
-// The table: CmdGameStart with one sequence to both; CmdMoves back to the
-// other client as CmdRelayEvent, CmdNextPair as CmdNextPair and CmdToppedOut
-// as CmdToppedOut, each with the sender's seat; every chain report answered
-// by one CmdAttack. Cleared gems are owed to the opponent, and a player's debt
-// is ordered as counter gems only in answer to that player's last report of
-// a landing, the same list to both clients. Every frame reaches its client
-// `latencyFrames` rendered frames (35 ms each) after it was sent.
+// The table of two headless clients: CmdGameStart with one sequence to both,
+// then whatever TableRules answers to their frames. With a latency, every
+// frame takes `latencyFrames` rendered frames (35 ms each) from a client to
+// the table and as long from the table to a client.
 class RelayTable {
 public:
     RelayTable(EventLoop& loop, HeadlessClient& first, HeadlessClient& second, std::uint32_t seed,
-               int latencyFrames, int maxCounterGems);
+               int latencyFrames, int maxCounterGems, OrderRule orders);
     ~RelayTable();
     RelayTable(const RelayTable&) = delete;
     RelayTable& operator=(const RelayTable&) = delete;
@@ -52,24 +53,21 @@ public:
     void StartGame();
     // A frame queued by client `from` (0 or 1).
     void OnClientFrame(int from, const WireFrame& frame);
+    // Orders `gems` for client `to` now, to both clients.
+    void Order(int to, const std::vector<std::uint8_t>& gems);
 
     std::array<std::uint8_t, PairSequenceSize> sequence{};
-    int reports = 0;
-    int counterOrders = 0;
-    std::array<bool, 2> toppedOut{};
+    TableRules rules;
 
 private:
-    void Send(int to, const WireFrame& frame);
-    void AnswerReport(int from, const WireFrame& report);
-    std::uint8_t Seat(int client) const;
+    using Pipe = std::deque<std::pair<std::uint32_t, WireFrame>>;
+    void Send(const std::vector<TableFrame>& frames);
 
     EventLoop& loop;
     std::array<HeadlessClient*, 2> clients;
-    SeededRandom random;
     std::uint32_t latencyMs;
-    int maxCounterGems;
-    std::array<int, 2> owed{}; // counter gems owed to each client
-    std::array<std::deque<std::pair<std::uint32_t, WireFrame>>, 2> pipes;
+    std::array<Pipe, 2> up;   // client to table
+    std::array<Pipe, 2> down; // table to client
     TimerId pipeTimer = 0;
 };
 
@@ -78,6 +76,7 @@ struct MirrorGameOptions {
     int latencyFrames = 0;
     SceneLayout layout;
     int maxCounterGems = 24;
+    OrderRule orders = OrderRule::Last;
     std::uint32_t maxVirtualMs = 3600000;
     // A pair sequence in place of the seeded one (200 bytes), or empty.
     std::vector<std::uint8_t> sequence;
@@ -87,6 +86,9 @@ struct MirrorGameOptions {
     // Prepares the two clients before the game starts (a test fills wells
     // here: a client's own well and the other's mirror of it alike).
     std::function<void(HeadlessClient&, HeadlessClient&)> setup;
+    // Called after every rendered frame of client `i` (a test orders gems
+    // at chosen moments here).
+    std::function<void(RelayTable&, int i, HeadlessClient&)> afterFrame;
 };
 
 struct MirrorMismatch {
@@ -101,8 +103,13 @@ struct MirrorGameResult {
     int compared = 0;
     std::vector<MirrorMismatch> mismatches;
     bool finished = false; // both clients reached the round end's reset
+    // What else went wrong: landing counts, the loss notice.
+    std::vector<std::string> faults;
     int reports = 0;
     int counterOrders = 0;
+    int incomingCounts = 0;
+    int incomingEnds = 0;
+    int longestRecord = 0; // most moves in one sent record
     std::uint32_t virtualMs = 0;
     // What the compared landings held.
     int maxChainStep = 0;
