@@ -52,10 +52,19 @@ Ui::Ui(EventLoop& loop, int windowWidth, int windowHeight)
             Invalidate();
         }
     });
+    // Repaired: without a window manager a minimise does nothing; the window
+    // is hidden instead.
+    minimiseCheck_ = loop_.AddTimer(MinimiseWaitMs, [this] {
+        loop_.SetTimerEnabled(minimiseCheck_, false);
+        if (port_ && state_ == UiWindowState::Minimised && !port_->IsMinimised()) {
+            HideWindow();
+        }
+    });
 }
 
 Ui::~Ui() {
     loop_.RemoveTimer(tooltipTimer_);
+    loop_.RemoveTimer(minimiseCheck_);
 }
 
 void Ui::SetMainForm(Form* form) {
@@ -80,6 +89,8 @@ void Ui::SetWindowSize(int width, int height) {
 void Ui::Minimise() {
     if (port_) {
         port_->Minimise();
+        loop_.SetTimerEnabled(minimiseCheck_, false);
+        loop_.SetTimerEnabled(minimiseCheck_, true);
     }
     WindowStateChanged(UiWindowState::Minimised);
 }
@@ -89,6 +100,19 @@ void Ui::Restore() {
         port_->Restore();
     }
     WindowStateChanged(UiWindowState::Normal);
+}
+
+void Ui::HideWindow() {
+    if (port_) {
+        port_->Hide();
+    }
+    // Still off the screen: no resize is due.
+    if (state_ == UiWindowState::Minimised) {
+        state_ = UiWindowState::Hidden;
+        Invalidate();
+    } else {
+        WindowStateChanged(UiWindowState::Hidden);
+    }
 }
 
 void Ui::WindowStateChanged(UiWindowState state) {

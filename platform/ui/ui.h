@@ -18,6 +18,8 @@ public:
     virtual void Minimise() = 0;
     virtual void Restore() = 0;
     virtual void Hide() = 0;
+    // Whether the window system shows the window minimised.
+    virtual bool IsMinimised() const = 0;
     // IME and text events, on only while a text box has the focus.
     virtual void SetTextInput(bool on, const UiRect& where) = 0;
     virtual void SetPointer(UiPointer pointer) = 0;
@@ -48,9 +50,12 @@ public:
     void SetWindowSize(int width, int height);
     UiWindowState WindowState() const { return state_; }
     // Minimise and Restore change the state at once and run onResize; the
-    // window system's own changes come in through WindowStateChanged.
+    // window system's own changes come in through WindowStateChanged. A
+    // window that the window system has not minimised 500 ms later is hidden.
     void Minimise();
     void Restore();
+    // Takes the window off the screen where minimising does not work.
+    void HideWindow();
     void WindowStateChanged(UiWindowState state);
     std::function<void()> onResize;
     void SetWindowFocused(bool focused);
@@ -102,6 +107,7 @@ public:
 
     static constexpr std::uint32_t DoubleClickMs = 500;
     static constexpr std::uint32_t TooltipDelayMs = 500;
+    static constexpr std::uint32_t MinimiseWaitMs = 500;
 
 private:
     Form* FormAt(int x, int y) const;
@@ -131,6 +137,7 @@ private:
     bool dblClickPending_ = false;
     UiTooltip tooltip_;
     TimerId tooltipTimer_ = 0;
+    TimerId minimiseCheck_ = 0;
     UiPointer pointer_ = UiPointer::Default;
     std::uint64_t formZ_ = 0;
 };

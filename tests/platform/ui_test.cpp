@@ -233,6 +233,7 @@ TEST_F(UiFixture, ImeCompositionThenGbkCharacters) {
         void Minimise() override {}
         void Restore() override {}
         void Hide() override {}
+        bool IsMinimised() const override { return false; }
         void SetTextInput(bool on, const UiRect&) override { textInput.push_back(on); }
         void SetPointer(UiPointer) override {}
     } port;
