@@ -62,6 +62,7 @@ public:
     void FocusSceneAndSend() override { chatHasFocus = false; }
 
     SceneContext Context();
+    void SetMoveTimerPeriod(std::uint32_t ms) { loop.SetTimerInterval(moveTimer, ms); }
 
 private:
     EventLoop& loop;

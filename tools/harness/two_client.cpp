@@ -197,7 +197,10 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
         const auto si = static_cast<std::size_t>(i);
         c.stepOtherBoard = StepOtherBoardSection;
         c.onFrame = [&table, i](const WireFrame& f) { table.OnClientFrame(i, f); };
-        if (o.keys == MirrorGameOptions::Keys::Greedy) {
+        c.SetMoveTimerPeriod(o.moveTimerMs[si]);
+        if (o.pressKeys) {
+            c.beforeKeyboardTick = [&o, i](HeadlessClient& cl) { o.pressKeys(i, cl); };
+        } else if (o.keys == MirrorGameOptions::Keys::Greedy) {
             c.afterDeal = [&bots, si](HeadlessClient& cl) { bots[si].OnDeal(cl); };
             c.beforeKeyboardTick = [&bots, si](HeadlessClient& cl) { bots[si].BeforeTick(cl); };
         } else if (o.keys == MirrorGameOptions::Keys::Random) {

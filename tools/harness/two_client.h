@@ -86,6 +86,12 @@ struct MirrorGameOptions {
     // Prepares the two clients before the game starts (a test fills wells
     // here: a client's own well and the other's mirror of it alike).
     std::function<void(HeadlessClient&, HeadlessClient&)> setup;
+    // Presses the keys of client `i` before each keyboard tick, in place of
+    // `keys`.
+    std::function<void(int i, HeadlessClient&)> pressKeys;
+    // The move timer period of each client; a longer one stands for a timer
+    // that runs late on a busy event loop.
+    std::array<std::uint32_t, 2> moveTimerMs{MoveTimerMs, MoveTimerMs};
     // Called after every rendered frame of client `i` (a test orders gems
     // at chosen moments here).
     std::function<void(RelayTable&, int i, HeadlessClient&)> afterFrame;
