@@ -116,6 +116,8 @@ ImageDecoding DecodeImageChecked(std::span<const std::uint8_t> bytes) {
         result.refusal = bytes.empty() ? "the picture is empty" : "the picture is too long";
         return result;
     }
+    // Repaired: only the three formats the system uses, and their size is
+    // checked before any decoder allocates for it.
     std::optional<Header> header = ReadHeader(bytes, result.refusal);
     if (!header) {
         return result;

@@ -141,7 +141,10 @@ bool CheckImageFile(PictureFiles& files, const std::string& fullPath, const std:
         // Repaired: started without a shell, from a setting, the argument as one text.
         std::string program = DiskPath(files.programFolder, files.download.updater);
         ProcessStart started = files.startProcess(program, {UpdaterArgument(files, fileName)});
-        if (!started.started) {
+        if (started.started && files.loop != nullptr) {
+            // Repaired: the updater is reaped when it ends, not left as a zombie.
+            ReapOnLoop(*files.loop, started.pid);
+        } else if (!started.started) {
             files.messages->ShowMessage("Morvessa提示", "无法启动下载程序：" + started.error,
                                         DialogButtons::Ok);
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/event_loop.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/process.h"
@@ -43,6 +44,7 @@ struct PictureFiles {
     DownloadSettings download;
     ProcessStarter startProcess = StartProcess;
     DamageReporter reportDamage = ReportOnStandardError;
+    EventLoop* loop = nullptr; // reaps the updater once it has ended
 };
 
 // Full paths are disk paths, e.g. DiskPath(folder, "\\image\\5.qk"); the file

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/clock.h"
+#include "platform/event_loop.h"
 #include "platform/image.h"
+#include "platform/process.h"
 #include "services/picture_files.h"
 #include "services/qk_codec.h"
 
@@ -69,6 +72,7 @@ protected:
     RecordingMessageBoxes boxes;
     std::vector<Start> started;
     std::vector<std::string> damage;
+    std::vector<int> pids;
     PictureFiles files;
 };
 
@@ -228,6 +232,35 @@ TEST_F(PictureFilesTest, MissingFileMessages) {
               (RecordingMessageBoxes::Shown{"资源加密器", PathOf("5.qk") + "不存在！请到网站下载",
                                             DialogButtons::OkCancel}));
     EXPECT_TRUE(started.empty());
+}
+
+TEST_F(PictureFilesTest, TheLoopReapsTheUpdaterOnceItEnds) {
+    {
+        std::ofstream script(root / "update.exe");
+        script << "#!/bin/sh\nexit 3\n";
+    }
+    fs::permissions(root / "update.exe", fs::perms::owner_all);
+    files.startProcess = [this](const std::string& program, const std::vector<std::string>& args) {
+        ProcessStart start = StartProcess(program, args);
+        started.push_back({program, args});
+        pids.push_back(start.pid);
+        return start;
+    };
+    RealClock clock;
+    EventLoop loop(clock);
+    files.loop = &loop;
+    Write("5.QK", PackedPattern());
+    boxes.answers = {DialogAnswer::Ok};
+    EXPECT_FALSE(CheckImageFile(files, PathOf("5.qk"), "5.qk"));
+    ASSERT_EQ(pids.size(), 1u);
+    ASSERT_GT(pids[0], 0);
+    // a zombie keeps its entry in /proc until it is reaped
+    fs::path entry = "/proc/" + std::to_string(pids[0]);
+    for (int turn = 0; turn < 300 && fs::exists(entry); ++turn) {
+        loop.RunFor(100);
+    }
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(loop.PumpEvents()) << "the loop holds nothing more for it";
 }
 
 TEST_F(PictureFilesTest, OtherLetterCaseOffersTheDownload) {
