@@ -164,7 +164,58 @@ FileContents ReadWholeFile(const std::string& path) {
     return contents;
 }
 
-FileStatus WriteFileAtomic(const std::string& path, std::string_view bytes) {
+namespace {
+
+// The file a path names after following its symbolic links, so that a write
+// replaces the target and the link stays. A dangling link names the file it
+// would point to.
+std::optional<std::string> FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        std::string target(PATH_MAX, '\0');
+        ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+            return std::nullopt;
+        }
+        target.resize(static_cast<std::size_t>(n));
+        path = target.front() == '/' ? target : SplitPath(path).first + "/" + target;
+    }
+    return std::nullopt;
+}
+
+// Rewrites the file itself: for a folder that takes no new file (no write
+// access, a name too long for a temporary beside it). Not atomic, so only
+// the fallback.
+FileStatus WriteInPlace(const std::string& path, std::string_view bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {false, ErrorText("cannot open", path, errno)};
+    }
+    // write first and cut after, so a failed write loses no more than it replaced
+    if (!WriteAll(fd, bytes) || ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+        fsync(fd) != 0) {
+        FileStatus status{false, ErrorText("cannot write", path, errno)};
+        close(fd);
+        return status;
+    }
+    if (close(fd) != 0) {
+        return {false, ErrorText("cannot close", path, errno)};
+    }
+    return {true, {}};
+}
+
+} // namespace
+
+FileStatus WriteFileAtomic(const std::string& linkPath, std::string_view bytes) {
+    // Repaired: a link is followed, so the rename keeps it.
+    std::optional<std::string> target = FollowLinks(linkPath);
+    if (!target) {
+        return {false, linkPath + ": too many symbolic links"};
+    }
+    const std::string& path = *target;
     auto [folder, name] = SplitPath(path);
     struct stat old;
     bool replacing = stat(path.c_str(), &old) == 0;
@@ -178,7 +229,13 @@ FileStatus WriteFileAtomic(const std::string& path, std::string_view bytes) {
                std::to_string(attempt);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
-            return {false, ErrorText("cannot create", temp, errno)};
+            int error = errno;
+            // Repaired: a folder without room for the temporary no longer
+            // stops a write the file itself allows.
+            if (replacing && access(path.c_str(), W_OK) == 0) {
+                return WriteInPlace(path, bytes);
+            }
+            return {false, ErrorText("cannot create", temp, error)};
         }
     }
     if (fd < 0) {

@@ -46,7 +46,10 @@ struct FileStatus {
 // Replaces the file's contents as one step: writes a temporary file in the
 // same folder, syncs it, then renames it over the file. On any failure the
 // old file is left as it was and the temporary is removed. A new file gets
-// the usual mode (0666 less the umask), a replaced one keeps its mode.
+// the usual mode (0666 less the umask), a replaced one keeps its mode. A
+// symbolic link is followed and its target replaced, so the link stays.
+// When the folder takes no temporary file but the file itself is writable,
+// the file is rewritten in place and synced instead (not as one step).
 FileStatus WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // Removes the file; a file that is already missing counts as removed.

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+
+#include "platform/event_loop.h"
 
 extern char** environ;
 
@@ -40,4 +43,15 @@ std::optional<int> ReapProcess(int pid, bool wait) {
         return WEXITSTATUS(status);
     }
     return 128 + WTERMSIG(status);
+}
+
+void ReapOnLoop(EventLoop& loop, int pid) {
+    auto timer = std::make_shared<TimerId>(0);
+    *timer = loop.AddTimer(1000, [&loop, pid, timer] {
+        pid_t rc = waitpid(pid, nullptr, WNOHANG);
+        if (rc != 0 && !(rc < 0 && errno == EINTR)) { // ended, or not ours to wait for
+            loop.RemoveTimer(*timer);
+        }
+    });
+    loop.SetTimerEnabled(*timer, true);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class EventLoop;
+
 struct ProcessStart {
     bool started = false;
     int pid = -1;
@@ -18,3 +20,7 @@ ProcessStart StartProcess(const std::string& program, const std::vector<std::str
 // The exit code of a started process once it has ended (128 + signal number
 // when killed), or nothing while it runs. With wait, blocks until it ends.
 std::optional<int> ReapProcess(int pid, bool wait);
+
+// Reaps a started process from the loop once it has ended, so that no exited
+// child stays behind; looks once a second. Its exit code is not kept.
+void ReapOnLoop(EventLoop& loop, int pid);

@@ -145,7 +145,8 @@ std::string LineEnding(const std::string& bytes) {
 }
 
 // Outside text (ids, names) reaches these files: nothing may end a line or
-// change where a name ends, so such characters are replaced.
+// change where a name ends, so such characters are replaced. Repaired: only
+// a lead byte before a trail byte pairs, so no lead byte hides a line end.
 std::string Neutralise(std::string_view text, std::string_view forbidden) {
     std::string result(text);
     for (std::size_t pos = 0; pos < result.size(); pos += ValidGbkCharSize(result, pos)) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "services/ini_file.h"
 #include "services/qk_codec.h"
@@ -38,15 +39,39 @@ std::string StoredPath(const std::string& fullPath, const std::string& storedNam
     return (std::filesystem::path(fullPath).parent_path() / storedName).string();
 }
 
-// Steps shared by both loaders: read, length check, rebuild, unscramble.
-std::optional<std::vector<std::uint8_t>> ReadPicture(const std::string& path) {
+void ReportDamage(PictureFiles& files, const std::string& path, const std::string& reason) {
+    if (files.reportDamage) {
+        files.reportDamage("picture file " + path + " is damaged: " + reason);
+    }
+}
+
+// Steps shared by both loaders: read, length check, rebuild, unscramble,
+// decode. A damaged file is reported, not shown: it gives no picture, as
+// before, but no longer silently.
+std::optional<Image> ReadPicture(PictureFiles& files, const std::string& path) {
     FileContents contents = ReadWholeFile(path);
     if (contents.status != ReadStatus::Ok) {
+        ReportDamage(files, path, "cannot be read: " + contents.error);
         return std::nullopt;
     }
     std::span<const std::uint8_t> bytes(
         reinterpret_cast<const std::uint8_t*>(contents.bytes.data()), contents.bytes.size());
-    return qvrn::UnpackQk(bytes);
+    std::optional<std::vector<std::uint8_t>> picture;
+    try {
+        picture = qvrn::UnpackQk(bytes);
+    } catch (const std::bad_alloc&) {
+        ReportDamage(files, path, "not enough memory to read it");
+        return std::nullopt;
+    }
+    if (!picture) {
+        ReportDamage(files, path, "its length field does not match its length");
+        return std::nullopt;
+    }
+    ImageDecoding decoded = DecodeImageChecked(*picture);
+    if (!decoded.image) {
+        ReportDamage(files, path, decoded.refusal);
+    }
+    return std::move(decoded.image);
 }
 
 void ShowMissing(PictureFiles& files, const std::string& what) {
@@ -56,6 +81,10 @@ void ShowMissing(PictureFiles& files, const std::string& what) {
 }
 
 } // namespace
+
+void ReportOnStandardError(const std::string& line) {
+    std::fprintf(stderr, "qvrn: %s\n", line.c_str());
+}
 
 DownloadSettings LoadDownloadSettings(const ProgramFolder& folder) {
     DownloadSettings settings;
@@ -112,7 +141,10 @@ bool CheckImageFile(PictureFiles& files, const std::string& fullPath, const std:
         // Repaired: started without a shell, from a setting, the argument as one text.
         std::string program = DiskPath(files.programFolder, files.download.updater);
         ProcessStart started = files.startProcess(program, {UpdaterArgument(files, fileName)});
-        if (!started.started) {
+        if (started.started && files.loop != nullptr) {
+            // Repaired: the updater is reaped when it ends, not left as a zombie.
+            ReapOnLoop(*files.loop, started.pid);
+        } else if (!started.started) {
             files.messages->ShowMessage("Morvessa提示", "无法启动下载程序：" + started.error,
                                         DialogButtons::Ok);
         }
@@ -131,11 +163,7 @@ std::optional<Image> LoadImageFile(PictureFiles& files, const std::string& fullP
     if (!CheckImageFile(files, fullPath, fileName)) {
         return std::nullopt;
     }
-    std::optional<std::vector<std::uint8_t>> picture = ReadPicture(StoredPath(fullPath, *stored));
-    if (!picture) {
-        return std::nullopt;
-    }
-    return PictureFromBytes(*picture);
+    return ReadPicture(files, StoredPath(fullPath, *stored));
 }
 
 void LoadImageTexture(PictureFiles& files, const std::string& fullPath,
@@ -148,11 +176,7 @@ void LoadImageTexture(PictureFiles& files, const std::string& fullPath,
     }
     // Kept quirk: no name check here, so a file under another letter case
     // loads as a texture; the picture loader refuses it.
-    std::optional<std::vector<std::uint8_t>> picture = ReadPicture(StoredPath(fullPath, *stored));
-    if (!picture) {
-        return;
-    }
-    std::optional<Image> image = PictureFromBytes(*picture);
+    std::optional<Image> image = ReadPicture(files, StoredPath(fullPath, *stored));
     if (image) {
         texture = std::move(image);
     }

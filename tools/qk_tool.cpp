@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,7 @@ int Fail(const std::string& text) {
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 4 || (std::string(argv[1]) != "pack" && std::string(argv[1]) != "unpack")) {
         std::fprintf(stderr, "usage: qk-tool pack in.png out.qk\n"
                              "       qk-tool unpack in.qk out.png\n");
@@ -47,12 +46,13 @@ int main(int argc, char** argv) {
         return Fail("cannot read " + from);
     }
     if (mode == "pack") {
-        std::optional<Image> image = DecodeImage(input);
-        if (!image) {
-            return Fail(from + " is not a picture that can be decoded");
+        ImageDecoding decoded = DecodeImageChecked(input);
+        if (!decoded.image) {
+            return Fail(from + " is refused: " + decoded.refusal);
         }
+        const Image& image = *decoded.image;
         // stored as PNG whatever the input was, so both loaders decode it
-        std::vector<std::uint8_t> png = EncodePng(*image);
+        std::vector<std::uint8_t> png = EncodePng(image);
         auto key = static_cast<std::uint8_t>(png.size() * 131 + 17);
         auto file = qvrn::PackQk(png, key);
         if (png.empty() || !file) {
@@ -67,13 +67,23 @@ int main(int argc, char** argv) {
     if (!picture) {
         return Fail(from + " is not a picture file (its length field does not match)");
     }
-    std::optional<Image> image = DecodeImage(*picture);
-    if (!image) {
-        return Fail(from + " holds no picture that can be decoded");
+    ImageDecoding decoded = DecodeImageChecked(*picture);
+    if (!decoded.image) {
+        return Fail(from + " is damaged: " + decoded.refusal);
     }
-    std::vector<std::uint8_t> png = EncodePng(*image);
+    std::vector<std::uint8_t> png = EncodePng(*decoded.image);
     if (png.empty() || !WriteAll(to, png)) {
         return Fail("cannot write " + to);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail("not enough memory");
+    }
 }

@@ -1,10 +1,14 @@
 #include "platform/files.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/fs.h>
 #include <random>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,66 @@ TEST_F(Files, InterruptedAtomicWriteLeavesTheOldFile) {
     EXPECT_EQ(Get("name.ini"), "old contents");
     ASSERT_TRUE(WriteFileAtomic(Path("name.ini"), "new").ok);
     EXPECT_EQ(Get("name.ini"), "new");
+}
+
+TEST_F(Files, AtomicWriteReplacesTheTargetOfASymbolicLink) {
+    fs::create_directories(dir / "real");
+    Put("real/set.ini", "old");
+    fs::permissions(Path("real/set.ini"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real/set.ini", dir / "set.ini");
+    fs::create_symlink(dir / "set.ini", dir / "chain.ini"); // a link to the link
+    fs::create_symlink("real/new.ini", dir / "new.ini");    // to a file not there yet
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+
+    ASSERT_TRUE(WriteFileAtomic(Path("set.ini"), "one").ok);
+    ASSERT_TRUE(WriteFileAtomic(Path("chain.ini"), "two").ok);
+    ASSERT_TRUE(WriteFileAtomic(Path("new.ini"), "three").ok);
+    EXPECT_TRUE(fs::is_symlink(dir / "set.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir / "chain.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir / "new.ini"));
+    EXPECT_EQ(Get("real/set.ini"), "two");
+    EXPECT_EQ(Get("real/new.ini"), "three");
+    EXPECT_EQ(fs::status(Path("real/set.ini")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    FileStatus loop = WriteFileAtomic(Path("loop-a"), "x");
+    EXPECT_FALSE(loop.ok);
+    EXPECT_NE(loop.error.find("symbolic links"), std::string::npos) << loop.error;
+}
+
+TEST_F(Files, FolderWithoutRoomForATemporaryIsWrittenInPlace) {
+    // a name so long that no temporary name fits beside it
+    const std::string longName(250, 'n');
+    Put(longName, "old contents");
+    ASSERT_TRUE(WriteFileAtomic(Path(longName), "new").ok);
+    EXPECT_EQ(Get(longName), "new");
+    EXPECT_EQ(Names(), std::vector<std::string>{longName});
+
+    // a read-only folder; the owner of every file (root) needs it immutable too
+    fs::create_directories(dir / "ro");
+    Put("ro/set.ini", "old contents");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    int folder = open((dir / "ro").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    int flags = 0;
+    bool immutable = geteuid() == 0 && ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags |= FS_IMMUTABLE_FL, ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0);
+    bool readOnly = !WriteFileAtomic(Path("ro/probe"), "x").ok;
+    FileStatus inPlace = WriteFileAtomic(Path("ro/set.ini"), "new");
+    std::string after = Get("ro/set.ini");
+    if (immutable) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ioctl(folder, FS_IOC_SETFLAGS, &flags);
+    }
+    close(folder);
+    fs::permissions(dir / "ro", fs::perms::owner_all);
+    if (!readOnly) {
+        GTEST_SKIP() << "this file system lets the test write into a read-only folder";
+    }
+    EXPECT_TRUE(inPlace.ok) << inPlace.error;
+    EXPECT_EQ(after, "new");
 }
 
 TEST_F(Files, DeleteRemovesFilesOnly) {

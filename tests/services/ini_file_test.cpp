@@ -1,5 +1,6 @@
 #include "services/ini_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -131,6 +132,51 @@ TEST_F(IniFile, TextThatWouldBreakTheFileIsNeutralised) {
     EXPECT_EQ(ini.GetIniKey("res]ult", "a=b"), "3");
     EXPECT_EQ(ini.GetIniKey("result", "[k"), "4");
     EXPECT_EQ(ini.GetIniKey("r\ns", "k\r"), "5");
+}
+
+TEST_F(IniFile, LeadBytesNeverHideALineBreak) {
+    // every byte that can lead a two-byte character, and the two that cannot,
+    // each before the break in turn
+    for (char breaker : {'\r', '\n', '\0'}) {
+        const std::string b(1, breaker);
+        std::string text;
+        for (int lead = 0x80; lead <= 0xFF; ++lead) {
+            text += std::string(1, static_cast<char>(lead)) + b + "[e]";
+        }
+        Put("[a]\r\nk=1\r\n");
+        ASSERT_TRUE(ini.WriteIniKey("s" + text, "k" + text, text).ok);
+        std::string file = *Contents();
+        EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 4) << int(breaker);
+        std::string expected = text;
+        std::replace(expected.begin(), expected.end(), breaker, ' ');
+        EXPECT_EQ(ini.GetIniKey("s" + text, "k" + text), expected) << int(breaker);
+        EXPECT_EQ(ini.GetIniKey("a", "k"), "1");
+    }
+    // a real two-byte character with "]" or "[" as its trail byte stays whole
+    const std::string gbk = std::string("\x81]") + "\x81[";
+    Put(std::nullopt);
+    ASSERT_TRUE(ini.WriteIniKey(gbk, gbk, gbk).ok);
+    EXPECT_EQ(Contents(), "[" + gbk + "]\r\n" + gbk + "=" + gbk + "\r\n");
+    EXPECT_EQ(ini.GetIniKey(gbk, gbk), gbk);
+    // a section ending in a lone lead byte would swallow its "]"
+    ASSERT_TRUE(ini.WriteIniKey("end\x81", "k", "1").ok);
+    ASSERT_TRUE(ini.WriteIniKey("end\x81", "k", "2").ok);
+    EXPECT_EQ(ini.GetIniKey("end\x81", "k"), "2");
+    EXPECT_EQ(Contents()->find("[end_]\r\nk=2\r\n"), gbk.size() * 3 + 7);
+}
+
+TEST_F(IniFile, ByteOrderMarkIsSkippedAndKept) {
+    const std::string bom = "\xEF\xBB\xBF";
+    Put(bom + "[sezhi:6]\r\ncount( 1 )=7\r\n");
+    EXPECT_EQ(ini.GetIniKey("sezhi:6", "count( 1 )"), "7");
+    ASSERT_TRUE(ini.WriteIniKey("sezhi:6", "count( 1 )", "8").ok);
+    ASSERT_TRUE(ini.WriteIniKey("sezhi:6", "count( 2 )", "9").ok);
+    EXPECT_EQ(Contents(), bom + "[sezhi:6]\r\ncount( 1 )=8\r\ncount( 2 )=9\r\n");
+    ASSERT_TRUE(ini.DelIniSec("sezhi:6").ok);
+    EXPECT_EQ(Contents(), bom);
+    // only at the very start
+    Put("[a]\r\nk=" + bom + "v\r\n");
+    EXPECT_EQ(ini.GetIniKey("a", "k"), bom + "v");
 }
 
 TEST_F(IniFile, DeletesKeysAndSections) {

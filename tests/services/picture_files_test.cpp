@@ -2,10 +2,17 @@
 // the download offer.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/clock.h"
+#include "platform/event_loop.h"
 #include "platform/image.h"
+#include "platform/process.h"
 #include "services/picture_files.h"
 #include "services/qk_codec.h"
 
@@ -46,6 +53,7 @@ protected:
             started.push_back({program, args});
             return ProcessStart{true, 4242, ""};
         };
+        files.reportDamage = [this](const std::string& line) { damage.push_back(line); };
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -63,6 +71,8 @@ protected:
     fs::path root;
     RecordingMessageBoxes boxes;
     std::vector<Start> started;
+    std::vector<std::string> damage;
+    std::vector<int> pids;
     PictureFiles files;
 };
 
@@ -103,7 +113,7 @@ TEST_F(PictureFilesTest, RoundTripGivesTheSamePixels) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(PictureFilesTest, LengthFieldOffByOneGivesNothingAndNoMessage) {
+TEST_F(PictureFilesTest, LengthFieldOffByOneIsReportedWithoutADialog) {
     for (int delta : {+1, -1}) {
         std::vector<std::uint8_t> file = PackedPattern();
         file[17] = static_cast<std::uint8_t>(file[17] + delta);
@@ -116,13 +126,97 @@ TEST_F(PictureFilesTest, LengthFieldOffByOneGivesNothingAndNoMessage) {
         EXPECT_EQ(texture->w, 99) << "the texture keeps what it held";
     }
     EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(damage.size(), 4u);
+    EXPECT_EQ(damage[0], "picture file " + PathOf("5.qk") +
+                             " is damaged: its length field does not match its length");
 }
 
-TEST_F(PictureFilesTest, UndecodablePictureGivesNothingAndNoMessage) {
-    std::vector<std::uint8_t> junk(200, 0x33);
-    Write("5.qk", *qvrn::PackQk(junk, 9));
-    EXPECT_FALSE(LoadImageFile(files, PathOf("5.qk"), "5.qk"));
+TEST_F(PictureFilesTest, OtherFormatsAreDamagedPictures) {
+    using Bytes = std::vector<std::uint8_t>;
+    auto text = [](std::string_view t) { return Bytes(t.begin(), t.end()); };
+    Bytes png = EncodePng(Pattern());
+    Bytes ico = {0, 0, 1, 0, 1, 0, 5, 3, 0, 0, 1, 0, 32, 0};
+    for (std::uint32_t v : {static_cast<std::uint32_t>(png.size()), 22u}) {
+        for (int i = 0; i < 4; ++i) {
+            ico.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    }
+    ico.insert(ico.end(), png.begin(), png.end());
+    Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 10, 20, 30};
+    Bytes pcx(128, 0);
+    pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 3, pcx[66] = 2, pcx[68] = 1;
+    pcx.insert(pcx.end(), {10, 0, 20, 0, 30, 0});
+    Bytes qoi = {'q', 'o', 'i', 'f', 0, 0, 0, 1, 0, 0, 0, 1, 4, 0, 0xFF, 1, 2, 3, 4};
+    qoi.insert(qoi.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+    Bytes xcf = text(std::string_view("gimp xcf file\0\0\0\0\1\0\0\0\1\0\0\0\0", 26));
+    xcf.resize(64);
+    struct Case {
+        const char* format;
+        Bytes bytes;
+    } cases[] = {
+        {"XPM", text("/* XPM */\nstatic char* x[] = {\"1 1 1 1\", \"a c #FF0000\", \"a\"};\n")},
+        {"XCF", xcf},
+        {"SVG", text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\">"
+                     "<rect width=\"2\" height=\"2\"/></svg>")},
+        {"QOI", qoi},
+        {"TGA", tga},
+        {"PCX", pcx},
+        {"ICO", ico},
+        {"junk", Bytes(200, 0x33)},
+    };
+    for (const Case& c : cases) {
+        damage.clear();
+        Write("5.qk", *qvrn::PackQk(c.bytes, 9));
+        EXPECT_FALSE(LoadImageFile(files, PathOf("5.qk"), "5.qk")) << c.format;
+        std::optional<Image> texture = Pattern();
+        LoadImageTexture(files, PathOf("5.qk"), texture);
+        EXPECT_EQ(texture->rgba, Pattern().rgba) << c.format << ": the texture keeps what it held";
+        ASSERT_EQ(damage.size(), 2u) << c.format;
+        EXPECT_EQ(damage[0],
+                  "picture file " + PathOf("5.qk") + " is damaged: not a PNG, GIF or BMP picture")
+            << c.format;
+    }
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PictureFilesTest, QkToolRefusesWithOneLineAndAnExitStatus) {
+    const char* build = std::getenv("QVRN_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    std::string tool = std::string(build) + "/tools/qk-tool";
+    auto run = [&](const std::string& args, std::string& output) {
+        std::FILE* pipe = popen((tool + " " + args + " 2>&1").c_str(), "r");
+        char buffer[512];
+        output.clear();
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            output += buffer;
+        }
+        int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string xpm =
+        "/* XPM */\nstatic char* x[] = {\"1 1 1 1\", \"a c #FF0000\", \"a\"};\n";
+    Write("pic.xpm", std::vector<std::uint8_t>(xpm.begin(), xpm.end()));
+    Write("xpm.qk", *qvrn::PackQk(std::vector<std::uint8_t>(xpm.begin(), xpm.end()), 3));
+    std::vector<std::uint8_t> wide = EncodePng(Pattern());
+    wide[16] = 0x7F; // 2 billion pixels wide
+    Write("wide.png", wide);
+    Write("5.qk", PackedPattern());
+
+    std::string output;
+    EXPECT_EQ(run("pack " + PathOf("pic.xpm") + " " + PathOf("out.qk"), output), 1);
+    EXPECT_EQ(output,
+              "qk-tool: " + PathOf("pic.xpm") + " is refused: not a PNG, GIF or BMP picture\n");
+    EXPECT_EQ(run("unpack " + PathOf("xpm.qk") + " " + PathOf("out.png"), output), 1);
+    EXPECT_EQ(output,
+              "qk-tool: " + PathOf("xpm.qk") + " is damaged: not a PNG, GIF or BMP picture\n");
+    EXPECT_EQ(run("pack " + PathOf("wide.png") + " " + PathOf("out.qk"), output), 1);
+    EXPECT_NE(output.find("larger than 4096 x 4096"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(root / "image" / "out.qk"));
+    EXPECT_FALSE(fs::exists(root / "image" / "out.png"));
+
+    EXPECT_EQ(run("unpack " + PathOf("5.qk") + " " + PathOf("out.png"), output), 0) << output;
+    EXPECT_EQ(run("pack " + PathOf("out.png") + " " + PathOf("6.qk"), output), 0) << output;
+    EXPECT_TRUE(LoadImageFile(files, PathOf("6.qk"), "6.qk"));
 }
 
 TEST_F(PictureFilesTest, MissingFileMessages) {
@@ -138,6 +232,35 @@ TEST_F(PictureFilesTest, MissingFileMessages) {
               (RecordingMessageBoxes::Shown{"资源加密器", PathOf("5.qk") + "不存在！请到网站下载",
                                             DialogButtons::OkCancel}));
     EXPECT_TRUE(started.empty());
+}
+
+TEST_F(PictureFilesTest, TheLoopReapsTheUpdaterOnceItEnds) {
+    {
+        std::ofstream script(root / "update.exe");
+        script << "#!/bin/sh\nexit 3\n";
+    }
+    fs::permissions(root / "update.exe", fs::perms::owner_all);
+    files.startProcess = [this](const std::string& program, const std::vector<std::string>& args) {
+        ProcessStart start = StartProcess(program, args);
+        started.push_back({program, args});
+        pids.push_back(start.pid);
+        return start;
+    };
+    RealClock clock;
+    EventLoop loop(clock);
+    files.loop = &loop;
+    Write("5.QK", PackedPattern());
+    boxes.answers = {DialogAnswer::Ok};
+    EXPECT_FALSE(CheckImageFile(files, PathOf("5.qk"), "5.qk"));
+    ASSERT_EQ(pids.size(), 1u);
+    ASSERT_GT(pids[0], 0);
+    // a zombie keeps its entry in /proc until it is reaped
+    fs::path entry = "/proc/" + std::to_string(pids[0]);
+    for (int turn = 0; turn < 300 && fs::exists(entry); ++turn) {
+        loop.RunFor(100);
+    }
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(loop.PumpEvents()) << "the loop holds nothing more for it";
 }
 
 TEST_F(PictureFilesTest, OtherLetterCaseOffersTheDownload) {
