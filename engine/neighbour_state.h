@@ -66,7 +66,8 @@ struct SceneFields {
     // Written by the link's dispatcher.
     std::uint8_t ownPatternNumber = 0;
     std::uint8_t otherPatternNumber = 0;
-    std::uint8_t otherLeftSeat = 0;
+
+    // Result animations: the two win animations and the loss animation.
     std::int16_t winTick = 0;
     std::int16_t winFrame = 0;
     std::int16_t winTick2 = 0;
@@ -86,6 +87,14 @@ struct ScreenFields {
     std::array<bool, ButtonCount> anNiuEnabled{}; // the button bar's Enabled flags
     std::uint8_t patternAutoHideArmed = 0;
     std::uint8_t patternAutoHideTicks = 0;
+    // -1 = the button's action is latched; [2] the ready button, which the
+    // link also writes.
+    std::array<std::int16_t, ButtonCount> buttonLatch{};
+    // Captions of the labels Nid, Cash and Level (GBK; the labels are never
+    // shown, the scene draws their texts); index 0 this client.
+    std::array<std::string, 2> nidCaption;
+    std::array<std::string, 2> cashCaption;
+    std::array<std::string, 2> levelCaption;
 
     bool operator==(const ScreenFields&) const = default;
 };
@@ -105,6 +114,11 @@ struct LinkFields {
     // Seconds units, seconds tens, minutes units, minutes tens.
     std::array<std::int16_t, 4> clockDigits{};
     std::int16_t countdownStarted = 0;
+    // Seconds left of the two pattern-countdown displays; below 0 when up.
+    std::int16_t readySecondsA = 0;
+    std::int16_t readySecondsB = 0;
+    std::int16_t gameNumber = 0;    // games finished since joining the table
+    std::uint8_t otherLeftSeat = 0; // seat of an opponent who left; 0 none
 
     bool operator==(const LinkFields&) const = default;
 };

@@ -117,7 +117,7 @@ void ResetForNewGame(Client& c) {
     c.link.keepAliveSeconds = 0;
     c.engine.link.clockDigits = {};
     c.engine.link.countdownStarted = 0;
-    c.engine.scene.otherLeftSeat = 0;
+    c.engine.link.otherLeftSeat = 0;
     c.engine.scene.tableRedraw = 1;
     c.screen.talkVisible = false;
     c.screen.numberVisible = false;

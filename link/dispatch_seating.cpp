@@ -114,7 +114,7 @@ void DispatchPlayerInfo(Client& c, const WireFrame& f) {
         slots[0].seat = f.seat();
     const int slot = PlayerIndexOfSeat(f[InfoAt::describedSeat], c.OwnSeat());
     if (slot == 1) {
-        scene.otherLeftSeat = 0;
+        c.engine.link.otherLeftSeat = 0;
     } else {
         screen.buttonLatch[ButtonReady] = 0;
         scene.ownNameState = static_cast<std::int16_t>(
