@@ -1,0 +1,35 @@
+// frmweb on the real helper: the host setting points at the loopback server.
+#include <gtest/gtest.h>
+
+#include "screen/web_page.h"
+#include "tests/support/web_fixture.h"
+
+namespace {
+
+TEST_F(RealHelper, FrmWebShowsThePageOverWebNewAndLoadsAgainWhenReopened) {
+    FrmWeb frmweb([this] { return helper->CreateView(false); });
+    frmweb.host = server.Url("");
+    frmweb.SetMainWindow(1024, 768);
+    frmweb.ButtonWebPage();
+    ASSERT_NE(frmweb.WebNew(), nullptr);
+    WebView& view = frmweb.WebNew()->View();
+    const WebRect webNew{114 + 8, 146 + 20, 780, 450};
+    std::optional<WebSnapshot> s;
+    bool shown = Eventually([&] {
+        s = Snap(view);
+        return s && s->mapped && s->colour == 0x808080 && s->permille > 990;
+    });
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(shown) << "colour " << std::hex << s->colour;
+    EXPECT_EQ(s->rect, webNew);
+
+    frmweb.ImgCloseClick();
+    frmweb.ImgCloseDblClick();
+    EXPECT_FALSE(frmweb.Created());
+    frmweb.ButtonWebPage();
+    ASSERT_NE(frmweb.WebNew(), nullptr);
+    EXPECT_TRUE(Eventually([&] { return frmweb.WebNew()->Shown(); }));
+    EXPECT_EQ(server.Hits(GameInfoPath), 2);
+}
+
+} // namespace
