@@ -1,52 +1,43 @@
 #include "screen/web_page.h"
 
-#include <cmath>
 #include <cstdio>
 
-FrmWeb::FrmWeb(std::function<std::unique_ptr<WebView>()> make) : makeView(std::move(make)) {}
+#include "platform/ui/ui.h"
+
+WebPlace WebPlaceOf(Ui& ui, Form& form, int offsetX, int offsetY) {
+    WebPlace place;
+    place.formVisible = ui.WindowState() == UiWindowState::Normal &&
+                        (form.Visible() || (&form == ui.MainForm() && form.Loaded()));
+    if (!form.Loaded()) {
+        return place; // asking for its position would load it
+    }
+    UiRect r = form.PixelRect();
+    place.formX = r.x + offsetX;
+    place.formY = r.y + offsetY;
+    bool above = false;
+    for (Form* f : ui.FormsInOrder()) {
+        if (above) {
+            UiRect o = f->PixelRect();
+            place.above.push_back({o.x, o.y, o.w, o.h});
+        }
+        above = above || f == &form;
+    }
+    return place;
+}
+
+FrmWeb::FrmWeb(Ui& ui, std::function<std::unique_ptr<WebView>()> make)
+    : Form(ui, "frmweb"), makeView(std::move(make)) {}
 
 FrmWeb::~FrmWeb() {
-    Destroy();
-}
-
-void FrmWeb::SetMainWindow(int width, int height) {
-    mainWidth = width;
-    mainHeight = height;
-    if (page) {
-        Place();
-    }
-}
-
-void FrmWeb::SetAbove(std::vector<WebRect> rects) {
-    above = std::move(rects);
-    if (page) {
-        Place();
-    }
+    Close();
 }
 
 void FrmWeb::ButtonWebPage() {
     if (Visible()) {
-        Destroy();
+        Hide();
+        Unload();
         return;
     }
-    if (!page) {
-        Load();
-    }
-    if (page) {
-        visible = true;
-        Place();
-    }
-}
-
-void FrmWeb::Hide() {
-    if (!page) {
-        return; // hiding must not create it
-    }
-    visible = false;
-    Place();
-}
-
-void FrmWeb::Load() {
     std::string url = host + GameInfoPath;
     if (host.empty() || !WebAddressAllowed(url)) {
         if (!host.empty() && !hostWarned) {
@@ -56,32 +47,70 @@ void FrmWeb::Load() {
         }
         return;
     }
-    // Kept: each opening is a new window with a new view, so the page loads anew.
-    page = std::make_unique<Page>(makeView());
-    WebControl& webNew = page->control;
-    WebViewEvents& e = page->view->events;
-    e.DocumentComplete = [&webNew] { webNew.SetVisible(true); };
-    e.DownloadComplete = [&webNew] { webNew.SetVisible(true); };
-    e.NavigateError = [&webNew](int) { webNew.SetVisible(false); };
-    rect.x = static_cast<int>(std::nearbyint((mainWidth - FrmWebWidth) / 2.0));
-    rect.y = static_cast<int>(std::nearbyint((mainHeight - FrmWebHeight) / 2.0));
-    webNew.SetRect(WebNewRect);
-    webNew.SetVisible(false); // until its page has loaded
-    Place();
-    page->view->Navigate(url);
-    page->view->BringToFront();
+    Show();
+    PlaceView();
 }
 
-void FrmWeb::Destroy() {
-    if (!page) {
-        return; // a second close (Click, then DblClick) finds nothing
+void FrmWeb::HideWindow() {
+    if (Loaded()) { // hiding must not load it
+        Hide();
+        PlaceView();
     }
-    // Closing ends the transfer; no event reaches the destroyed window.
-    page->view->Close();
-    page.reset();
-    visible = false;
 }
 
-void FrmWeb::Place() {
-    page->control.SetPlace({visible, rect.x, rect.y, above});
+void FrmWeb::Build() {
+    picweb = &Add<UiPictureBox>(nullptr, "Picweb");
+    imgclose = &Add<UiImage>(picweb, "imgclose");
+    // A click, then the double click's second press: the first unloads the
+    // window once its handler returns, and the second finds no control.
+    imgclose->onClick = [this] {
+        Hide();
+        Unload();
+    };
+    imgclose->onDblClick = imgclose->onClick;
+}
+
+void FrmWeb::OnLoad() {
+    Move(Left(), Top(), 11940, 7140);
+    picweb->Move(0, 0, 796, 476);
+    picweb->SetPicture(background);
+    imgclose->Move(0, 0, 796, 20);
+    Ui& ui = GetUi();
+    Form* main = ui.MainForm();
+    double mainWidth = main ? main->Width() : TwipsFromPixels(ui.WindowWidth());
+    double mainHeight = main ? main->Height() : TwipsFromPixels(ui.WindowHeight());
+    Move((mainWidth - Width()) / 2, (mainHeight - Height()) / 2);
+
+    // Kept: each load is a new view, so each opening loads the page anew.
+    view = makeView();
+    webNew = std::make_unique<WebControl>(*view);
+    WebControl& w = *webNew;
+    view->events.DocumentComplete = [&w] { w.SetVisible(true); };
+    view->events.DownloadComplete = [&w] { w.SetVisible(true); };
+    view->events.NavigateError = [&w](int) { w.SetVisible(false); };
+    w.SetRect(WebNewRect);
+    w.SetVisible(false); // until its page has loaded: the background shows
+    PlaceView();
+    view->Navigate(host + GameInfoPath);
+    view->BringToFront();
+    BringToFront();
+}
+
+void FrmWeb::OnUnload() {
+    Close();
+}
+
+void FrmWeb::Close() {
+    if (view) {
+        // Ends the transfer; no event reaches the unloaded window.
+        view->Close();
+        webNew.reset();
+        view.reset();
+    }
+}
+
+void FrmWeb::PlaceView() {
+    if (webNew) {
+        webNew->SetPlace(WebPlaceOf(GetUi(), *this));
+    }
 }

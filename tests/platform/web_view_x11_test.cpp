@@ -53,7 +53,7 @@ TEST_F(RealHelper, ABannerShowsWhileItsPageLoadsAndHidesAfter) {
     });
     EXPECT_TRUE(shown) << "mapped with its colour while held";
     EXPECT_TRUE(r.seen.empty()) << "the held page had not completed";
-    ASSERT_TRUE(Eventually([&] { return !r.seen.empty(); }));
+    ASSERT_TRUE(Eventually([&] { return r.seen.size() == 2; }));
     std::optional<WebSnapshot> after = Snap(*r.view);
     ASSERT_TRUE(after);
     EXPECT_FALSE(after->mapped);

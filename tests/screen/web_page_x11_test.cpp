@@ -1,15 +1,16 @@
 // frmweb on the real helper: the host setting points at the loopback server.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui.h"
 #include "screen/web_page.h"
 #include "tests/support/web_fixture.h"
 
 namespace {
 
 TEST_F(RealHelper, FrmWebShowsThePageOverWebNewAndLoadsAgainWhenReopened) {
-    FrmWeb frmweb([this] { return helper->CreateView(false); });
+    Ui ui{loop, 1024, 768};
+    FrmWeb frmweb(ui, [this] { return helper->CreateView(false); });
     frmweb.host = server.Url("");
-    frmweb.SetMainWindow(1024, 768);
     frmweb.ButtonWebPage();
     ASSERT_NE(frmweb.WebNew(), nullptr);
     WebView& view = frmweb.WebNew()->View();
@@ -23,9 +24,9 @@ TEST_F(RealHelper, FrmWebShowsThePageOverWebNewAndLoadsAgainWhenReopened) {
     EXPECT_TRUE(shown) << "colour " << std::hex << s->colour;
     EXPECT_EQ(s->rect, webNew);
 
-    frmweb.ImgCloseClick();
-    frmweb.ImgCloseDblClick();
-    EXPECT_FALSE(frmweb.Created());
+    ui.MouseDown(200, 150, MouseLeft, 0); // imgclose
+    ui.MouseUp(200, 150, MouseLeft, 0);
+    EXPECT_FALSE(frmweb.Loaded());
     frmweb.ButtonWebPage();
     ASSERT_NE(frmweb.WebNew(), nullptr);
     EXPECT_TRUE(Eventually([&] { return frmweb.WebNew()->Shown(); }));

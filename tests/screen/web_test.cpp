@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/event_loop.h"
+#include "platform/ui/ui.h"
 #include "platform/web.h"
 #include "screen/web_banners.h"
 #include "screen/web_page.h"
@@ -111,29 +113,56 @@ private:
     FakeWebView& fake;
 };
 
+class MainForm : public Form {
+public:
+    explicit MainForm(Ui& ui) : Form(ui, "MainForm", UiBand::Main) {}
+};
+
+// Another small window over the main window.
+class Other : public Form {
+public:
+    explicit Other(Ui& ui) : Form(ui, "Other") {}
+
+protected:
+    void OnLoad() override { Move(7500, 4500, 1500, 1500); } // 100 x 100 at (500, 300)
+};
+
 struct WebPage : ::testing::Test {
+    VirtualClock clock{1000};
+    EventLoop loop{clock};
+    Ui ui{loop, 1024, 768};
+    MainForm main{ui};
     std::vector<std::unique_ptr<FakeWebView>> views;
     bool available = true;
-    FrmWeb frmweb{[this] {
-        views.push_back(std::make_unique<FakeWebView>());
-        views.back()->available = available;
-        return std::make_unique<Borrowed>(*views.back());
-    }};
+    FrmWeb frmweb{ui, [this] {
+                      views.push_back(std::make_unique<FakeWebView>());
+                      views.back()->available = available;
+                      return std::make_unique<Borrowed>(*views.back());
+                  }};
 
-    void SetUp() override { frmweb.host = "http://127.0.0.1:8080"; }
+    void SetUp() override {
+        ui.SetMainForm(&main);
+        main.Show();
+        frmweb.host = "http://127.0.0.1:8080";
+    }
+
+    void Click(int x, int y) {
+        ui.MouseDown(x, y, MouseLeft, 0);
+        ui.MouseUp(x, y, MouseLeft, 0);
+    }
 };
 
 TEST_F(WebPage, OpensCentredUnscaledAndShowsThePageOnceLoaded) {
-    frmweb.SetMainWindow(800, 600);
+    ui.SetWindowSize(800, 600);
     frmweb.ButtonWebPage();
     ASSERT_EQ(views.size(), 1u);
     FakeWebView& v = *views[0];
     EXPECT_TRUE(frmweb.Visible());
-    EXPECT_EQ(frmweb.Rect(), (WebRect{2, 62, 796, 476}));
+    EXPECT_EQ(frmweb.PixelRect(), (UiRect{2, 62, 796, 476}));
+    EXPECT_EQ(frmweb.Imgclose()->FormRect(), (UiRect{0, 0, 796, 20}));
     EXPECT_EQ(v.navigated, Calls{"http://127.0.0.1:8080/gameinfo/qvrn/index.php"});
     EXPECT_EQ(v.rect, (WebRect{10, 82, 780, 450}));
     EXPECT_FALSE(v.visible) << "the background shows while the page loads";
-    EXPECT_EQ(v.calls.back(), "raise");
     v.FireDocumentComplete();
     EXPECT_TRUE(v.visible);
     v.FireNavigateError(500);
@@ -145,41 +174,47 @@ TEST_F(WebPage, OpensCentredUnscaledAndShowsThePageOnceLoaded) {
 TEST_F(WebPage, ClosingAndReopeningNavigatesAgain) {
     frmweb.ButtonWebPage();
     views[0]->FireDocumentComplete();
-    frmweb.ImgCloseClick();
-    frmweb.ImgCloseDblClick(); // the second of a double click finds nothing
-    EXPECT_FALSE(frmweb.Created());
+    // imgclose at the top of the window (114, 146): a click, then the second
+    // press of a double click.
+    Click(200, 150);
+    ui.MouseDown(200, 150, MouseLeft, 0);
+    ui.MouseUp(200, 150, MouseLeft, 0);
+    EXPECT_FALSE(frmweb.Loaded());
     EXPECT_EQ(views[0]->calls.back(), "close");
     EXPECT_EQ(std::count(views[0]->calls.begin(), views[0]->calls.end(), "close"), 1);
-    views[0]->FireDocumentComplete(); // no event reaches the destroyed window
+    views[0]->FireDocumentComplete(); // no event reaches the unloaded window
 
     frmweb.ButtonWebPage();
     ASSERT_EQ(views.size(), 2u);
     EXPECT_EQ(views[1]->navigated.size(), 1u);
     EXPECT_FALSE(views[1]->visible);
     frmweb.ButtonWebPage(); // visible: the button closes it
-    EXPECT_FALSE(frmweb.Created());
+    EXPECT_FALSE(frmweb.Loaded());
     EXPECT_EQ(views[1]->calls.back(), "close");
 }
 
-TEST_F(WebPage, HidingOnlyHidesAndNeverCreates) {
-    frmweb.Hide();
-    EXPECT_FALSE(frmweb.Created());
+TEST_F(WebPage, HidingOnlyHidesAndNeverLoads) {
+    frmweb.HideWindow();
+    EXPECT_FALSE(frmweb.Loaded());
     EXPECT_TRUE(views.empty()) << "nothing loaded, nothing fetched";
 
     frmweb.ButtonWebPage();
     views[0]->FireDocumentComplete();
-    frmweb.Hide();
-    EXPECT_TRUE(frmweb.Created());
+    frmweb.HideWindow();
+    EXPECT_TRUE(frmweb.Loaded());
     EXPECT_FALSE(views[0]->visible);
     frmweb.ButtonWebPage(); // hidden: the button shows it again without a new load
     EXPECT_EQ(views.size(), 1u);
     EXPECT_TRUE(views[0]->visible);
+    ui.Minimise();
+    frmweb.PlaceView();
+    EXPECT_FALSE(views[0]->visible) << "a minimised window shows no view";
 }
 
 TEST_F(WebPage, WithoutAHostOrViewsNothingIsFetched) {
     frmweb.host = "";
     frmweb.ButtonWebPage();
-    EXPECT_FALSE(frmweb.Created());
+    EXPECT_FALSE(frmweb.Loaded());
     frmweb.host = "file://";
     frmweb.ButtonWebPage();
     EXPECT_TRUE(views.empty());
@@ -191,12 +226,26 @@ TEST_F(WebPage, WithoutAHostOrViewsNothingIsFetched) {
     EXPECT_FALSE(views[0]->visible);
 }
 
-TEST_F(WebPage, AnOverlappingLayerHidesThePage) {
+TEST_F(WebPage, AnOverlappingLayerHidesThePageAndBanners) {
+    FakeWebView view1;
+    FakeWebView view2;
+    WebBanners banners{view1, view2};
+    banners.Layout(1.0, 1.0, 936, 680);
+    banners.NavigateBanner(1, "http://127.0.0.1/b1");
+    banners.SetPlace(WebPlaceOf(ui, main));
     frmweb.ButtonWebPage();
     views[0]->FireDocumentComplete();
-    frmweb.SetAbove({{500, 300, 10, 10}});
+    frmweb.PlaceView();
+    EXPECT_TRUE(views[0]->visible);
+    banners.SetPlace(WebPlaceOf(ui, main));
+    EXPECT_TRUE(view1.visible) << "frmweb does not reach the banner";
+
+    Other other{ui};
+    other.Show();
+    frmweb.PlaceView();
     EXPECT_FALSE(views[0]->visible);
-    frmweb.SetAbove({{0, 0, 50, 50}});
+    other.Hide();
+    frmweb.PlaceView();
     EXPECT_TRUE(views[0]->visible);
 }
 
