@@ -103,8 +103,10 @@ struct WebSnapshot {
 class WebHelper {
 public:
     // parentWindow: the X11 id of the main window, or 0 when there is none
-    // (then no view navigates and one line goes to stderr).
-    WebHelper(EventLoop& loop, std::string program, std::uint64_t parentWindow);
+    // (then no view navigates and one line goes to stderr). loadLimitMs: when
+    // a load in progress fails with WebErrorTimeout.
+    WebHelper(EventLoop& loop, std::string program, std::uint64_t parentWindow,
+              std::uint32_t loadLimitMs = WebLoadLimitMs);
     ~WebHelper();
     WebHelper(const WebHelper&) = delete;
     WebHelper& operator=(const WebHelper&) = delete;

@@ -28,6 +28,7 @@ struct WebHelper::Impl : std::enable_shared_from_this<WebHelper::Impl> {
     EventLoop* loop = nullptr; // null once the client is gone
     std::string program;
     std::uint64_t parent = 0;
+    std::uint32_t loadLimitMs = WebLoadLimitMs;
     int pid = -1;
     int fd = -1;
     WatchId watch = 0;
@@ -53,7 +54,7 @@ class HelperView : public WebView {
 public:
     HelperView(std::shared_ptr<WebHelper::Impl> helper, bool banner)
         : impl(std::move(helper)), banner(banner) {
-        limit = impl->loop->AddTimer(WebLoadLimitMs, [this] { OnLimit(); });
+        limit = impl->loop->AddTimer(impl->loadLimitMs, [this] { OnLimit(); });
     }
 
     ~HelperView() override {
@@ -310,9 +311,11 @@ void WebHelper::Impl::End(const char* why) {
     }
 }
 
-WebHelper::WebHelper(EventLoop& loop, std::string program, std::uint64_t parentWindow)
+WebHelper::WebHelper(EventLoop& loop, std::string program, std::uint64_t parentWindow,
+                     std::uint32_t loadLimitMs)
     : impl(std::make_shared<Impl>()) {
     impl->loop = &loop;
+    impl->loadLimitMs = loadLimitMs;
     impl->program = std::move(program);
     impl->parent = parentWindow;
     if (parentWindow == 0) {

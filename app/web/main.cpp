@@ -1,6 +1,7 @@
 // qvrn-web: shows the client's web views as X11 child windows of its main
 // window. Reads one command a line from the socket given by --socket and
-// answers each navigation with one line; exits when the socket closes.
+// answers each navigation with one line (an error after --limit ms at the
+// latest); exits when the socket closes.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
@@ -43,6 +44,7 @@ struct View {
 };
 
 int sock = -1;
+guint loadLimitMs = WebLoadLimitMs; // the client's, so both give up together
 std::string input;
 WebKitWebContext* context = nullptr;
 std::map<int, View*> views;
@@ -312,7 +314,7 @@ void Navigate(View* v, unsigned long seq, const std::string& url) {
         Finish(v, "error", WebErrorRefused);
         return;
     }
-    v->limitTimer = g_timeout_add(WebLoadLimitMs, OnLimit, v);
+    v->limitTimer = g_timeout_add(loadLimitMs, OnLimit, v);
     webkit_web_view_load_uri(v->web, url.c_str());
 }
 
@@ -437,10 +439,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--socket") == 0) {
             sock = std::atoi(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--limit") == 0) {
+            loadLimitMs = static_cast<guint>(std::strtoul(argv[i + 1], nullptr, 10));
         }
     }
     if (sock < 0) {
-        std::fprintf(stderr, "usage: qvrn-web --socket FD\n");
+        std::fprintf(stderr, "usage: qvrn-web --socket FD [--limit MS]\n");
         return 2;
     }
     // Without compositing a view costs less memory and has its pixels on

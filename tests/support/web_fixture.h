@@ -41,7 +41,9 @@ public:
         }
         std::uint64_t parent = WebParentWindow(window);
         ASSERT_NE(parent, 0u);
-        helper = std::make_unique<WebHelper>(loop, program, parent);
+        // The limit is tested on the virtual clock; here a loaded machine
+        // may take long over a first page.
+        helper = std::make_unique<WebHelper>(loop, program, parent, 300000);
     }
 
     void TearDown() override {
@@ -77,7 +79,7 @@ public:
 
     // Turns the loop until done holds, at most ms; the generous limits are
     // for a loaded machine, not a measure.
-    bool Eventually(const std::function<bool()>& done, int ms = 60000) {
+    bool Eventually(const std::function<bool()>& done, int ms = 180000) {
         std::uint32_t start = loop.Now();
         while (!done()) {
             if (ElapsedMs(start, loop.Now()) > static_cast<std::uint32_t>(ms)) {
