@@ -17,6 +17,8 @@ endfunction()
 # qvrn_tests(<label> [DEPS ...]): one test program per *_test.cpp in the
 # calling folder, linked with the support files (*_support.cpp) of the folder
 # and the shared fixtures of tests/support, registered with CTest under the label.
+# A *_x11_test.cpp is one test labelled also x11: it needs an X server (its
+# tests start an Xvfb of their own when DISPLAY is unset, or skip).
 function(qvrn_tests label)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -37,9 +39,16 @@ function(qvrn_tests label)
     # of discovered tests keeps only its first entry.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
       "env;QVRN_BUILD_DIR=${CMAKE_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-    gtest_discover_tests(${target}
-      PROPERTIES LABELS ${label}
-      DISCOVERY_TIMEOUT 60)
+    if(stem MATCHES "_x11_test$")
+      # One test for the whole program: the script that registers discovered
+      # tests cannot give them two labels.
+      add_test(NAME ${target} COMMAND ${target})
+      set_tests_properties(${target} PROPERTIES LABELS "${label};x11" TIMEOUT 900)
+    else()
+      gtest_discover_tests(${target}
+        PROPERTIES LABELS ${label}
+        DISCOVERY_TIMEOUT 60)
+    endif()
   endforeach()
 endfunction()
 
