@@ -63,6 +63,17 @@ struct SceneFields {
     std::uint8_t textRedraw = 0;
     std::uint8_t tableRedraw = 0;
 
+    // Written by the link's dispatcher.
+    std::uint8_t ownPatternNumber = 0;
+    std::uint8_t otherPatternNumber = 0;
+    std::uint8_t otherLeftSeat = 0;
+    std::int16_t winTick = 0;
+    std::int16_t winFrame = 0;
+    std::int16_t winTick2 = 0;
+    std::int16_t winFrame2 = 0;
+    std::int16_t lossTick = 0;
+    std::int16_t lossFrame = 0;
+
     bool operator==(const SceneFields&) const = default;
 };
 

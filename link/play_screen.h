@@ -1,0 +1,90 @@
+// The play-screen state the link writes: captions, lists, pictures and
+// window visibility, kept as plain fields that the screen draws.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/neighbour_state.h"
+
+// A caption of the player texts (Nid, Cash, Level).
+struct PlayerLabel {
+    std::string caption; // GBK
+    int fontSize = 10;
+    bool operator==(const PlayerLabel&) const = default;
+};
+
+// The score board "战绩板".
+struct ScoreBoard {
+    bool visible = false;
+    std::array<std::vector<std::string>, 6> state; // 0, 1 the sheets; 4, 5 the totals
+    std::array<std::string, 2> id;
+    std::array<std::string, 2> tou; // GIF id of the face, "" none
+    bool operator==(const ScoreBoard&) const = default;
+};
+
+// The hall of fame "英雄榜".
+struct HallOfFame {
+    bool visible = false;
+    std::vector<std::string> num;
+    std::array<std::vector<std::string>, 2> grade;
+    std::array<std::string, 2> sunScore;
+    std::array<std::string, 2> id;
+    std::array<std::string, 2> tou;
+    bool operator==(const HallOfFame&) const = default;
+};
+
+enum class WindowState { Normal, Minimised };
+
+inline constexpr std::uint32_t ColourGreen = 0x00FF00;
+inline constexpr std::uint32_t ColourRed = 0xFF0000;
+
+struct PlayScreen {
+    // The two-line ticker and the chat log.
+    std::array<std::vector<std::string>, 2> sysmsg;
+    std::vector<std::string> talkLines; // Talk.Text1
+    bool talkVisible = false;
+
+    // Per player (entry = slot).
+    std::array<PlayerLabel, 2> nid;
+    std::array<PlayerLabel, 2> cash;
+    std::array<PlayerLabel, 2> level;
+    std::array<bool, 2> okVisible{};      // ready marks
+    std::array<std::string, 2> okPicture; // GIF id of the wealth icon
+    std::array<std::string, 2> touPicture;
+    std::array<bool, 2> speakVisible{};
+    std::array<bool, 2> imgTiShiVisible{};
+    bool actionImagesShown = false; // ImgHeQi, ImgHuiQi, ImgRenShu
+
+    // The ready countdown (Number, Time_Img).
+    bool numberVisible = false;
+    bool timeImgVisible = false;
+    std::string numberCaption;
+    std::uint32_t numberColour = ColourGreen;
+
+    ScoreBoard score;
+    HallOfFame hero;
+
+    // The button bar.
+    std::array<std::int16_t, ButtonCount> buttonLatch{};
+    std::string readyButtonPicture = "202";
+    bool readyButtonEnabled = true;
+    std::uint8_t chosenPattern = 1;
+
+    // Windows.
+    bool patternChooserVisible = false; // frmPaiLie
+    bool webVisible = false;            // frmweb
+    bool exitLoaded = false;            // frmExit
+    bool otherExitLoaded = false;       // frmOtherExit
+    WindowState mainWindow = WindowState::Minimised;
+    bool mainFocused = false;
+    std::int16_t bossKeyPressed = 0;
+    std::int16_t chatLogButtonHover = 0;
+    std::int16_t quickReplyButtonHover = 0;
+
+    bool operator==(const PlayScreen&) const = default;
+};
+
+inline constexpr int ButtonReady = 2;
