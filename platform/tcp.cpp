@@ -396,12 +396,20 @@ void MemoryLink::Connect(const std::string& h, std::uint16_t p) {
     ++connects;
     state = TcpConnecting;
     const std::uint32_t g = ++generation;
+    if (!answerConnects)
+        return;
     loop.Post([this, g, a = alive] {
         if (!*a || g != generation || state != TcpConnecting)
             return;
         const bool ok = peer == nullptr || peer->OnConnect(host, port);
         state = ok ? TcpConnected : TcpError;
     });
+}
+
+void MemoryLink::AnswerConnect(bool accept) {
+    if (state != TcpConnecting)
+        return;
+    state = accept && (peer == nullptr || peer->OnConnect(host, port)) ? TcpConnected : TcpError;
 }
 
 void MemoryLink::Close() {

@@ -91,6 +91,10 @@ public:
     std::uint16_t port = 0;
     int connects = 0;
 
+    // False: connects stay in state 6 until AnswerConnect.
+    bool answerConnects = true;
+    void AnswerConnect(bool accept);
+
     // The far side writes one chunk; one data event follows on a later turn.
     void PeerWrite(std::span<const std::uint8_t> bytes);
     // The far side closes (8 and the close event) or resets the link (9).
