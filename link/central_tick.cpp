@@ -44,7 +44,7 @@ void GameMusicOff(Tick& t) {
         t.c.Sound().StopSoundChannel(5);
 }
 
-void ReadyCountdown(Tick& t) {
+void CountReadySeconds(Tick& t) {
     if (ElapsedMs(t.l.readyCountdownBase, t.now) < 1000)
         return;
     // Repaired: the counts stop at -1 instead of falling without a floor.
@@ -242,7 +242,7 @@ void TimerBong(Client& c) {
     Tick t{c, c.link, c.link.gates, c.loop.Now()};
     GameClock(t);
     GameMusicOff(t);
-    ReadyCountdown(t);
+    CountReadySeconds(t);
     AutomaticReady(t);
     ScoreBoardTimeout(t);
     CountGates(t);

@@ -8,32 +8,13 @@
 #include <vector>
 
 #include "engine/neighbour_state.h"
+#include "link/result_sheet.h"
 
 // A caption of the player texts (Nid, Cash, Level).
 struct PlayerLabel {
     std::string caption; // GBK
     int fontSize = 10;
     bool operator==(const PlayerLabel&) const = default;
-};
-
-// The score board "战绩板".
-struct ScoreBoard {
-    bool visible = false;
-    std::array<std::vector<std::string>, 6> state; // 0, 1 the sheets; 4, 5 the totals
-    std::array<std::string, 2> id;
-    std::array<std::string, 2> tou; // GIF id of the face, "" none
-    bool operator==(const ScoreBoard&) const = default;
-};
-
-// The hall of fame "英雄榜".
-struct HallOfFame {
-    bool visible = false;
-    std::vector<std::string> num;
-    std::array<std::vector<std::string>, 2> grade;
-    std::array<std::string, 2> sunScore;
-    std::array<std::string, 2> id;
-    std::array<std::string, 2> tou;
-    bool operator==(const HallOfFame&) const = default;
 };
 
 enum class WindowState { Normal, Minimised };

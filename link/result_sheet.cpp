@@ -68,13 +68,6 @@ const SheetTexts& Texts() {
     return texts;
 }
 
-int SeatIndex(std::uint8_t seat) {
-    int index = 0;
-    for (int v = seat & 0x0F; v > 1; v /= 2)
-        ++index;
-    return index;
-}
-
 std::string PadLeft3(const std::string& text) {
     return text.size() >= 3 ? text : std::string(3 - text.size(), ' ') + text;
 }
@@ -191,10 +184,6 @@ std::string LevelName(int level) {
         numeral += t.ten;
     numeral += t.digits[static_cast<std::size_t>(units)];
     return t.levelPrefix + numeral + t.levelSuffix;
-}
-
-int PlayerIndexOfSeat(std::uint8_t seat, std::uint8_t ownSeat) {
-    return (SeatIndex(seat) ^ SeatIndex(ownSeat)) & 1;
 }
 
 std::string ResultSection(std::uint16_t gameNumber) {

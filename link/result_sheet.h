@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/wire_frame.h"
+#include "link/player_records.h"
 #include "services/ini_file.h"
 
 namespace ResultAt {
@@ -44,6 +45,10 @@ struct ScoreBoard {
     std::array<std::vector<std::string>, 6> State; // GBK lines
     bool visible = false;
     bool loaded = false;
+    std::array<std::string, 2> id;  // ID(0), ID(1)
+    std::array<std::string, 2> tou; // GIF ids of Tou(0), Tou(1); "" none
+
+    bool operator==(const ScoreBoard&) const = default;
 };
 
 // The hall of fame: row k of the three lists is game k + 1.
@@ -51,6 +56,11 @@ struct HallOfFame {
     std::vector<std::string> Num;
     std::array<std::vector<std::string>, 2> Grade;
     std::array<std::string, 2> sunScore;
+    bool visible = false;
+    std::array<std::string, 2> id;
+    std::array<std::string, 2> tou;
+
+    bool operator==(const HallOfFame&) const = default;
 };
 
 // What a result changes of one player's record and captions.
@@ -101,10 +111,6 @@ struct ResultState {
 
 // "第" + numeral + "级" for 1..40, GBK; empty outside that range.
 std::string LevelName(int level);
-
-// Player index of a seat bit: 0 when its seat index and the own seat's are
-// both even or both odd, else 1.
-int PlayerIndexOfSeat(std::uint8_t seat, std::uint8_t ownSeat);
 
 // Builds the sheets, the hall of fame row, the players' counters and
 // captions from a CmdResult, starts the ready countdown and stores the

@@ -57,16 +57,16 @@ void ResetSession(Client& c) {
         s.hero.tou[i].clear();
         s.hero.id[i].clear();
         s.hero.sunScore[i].clear();
-        s.hero.grade[i].clear();
+        s.hero.Grade[i].clear();
         s.score.tou[i].clear();
         s.score.id[i].clear();
-        s.score.state[i].clear();
-        s.score.state[i + 4].clear();
+        s.score.State[i].clear();
+        s.score.State[i + 4].clear();
         l.sessionScore[i] = 0;
         s.speakVisible[i] = false;
         s.okVisible[i] = false;
     }
-    s.hero.num.clear();
+    s.hero.Num.clear();
     s.hero.visible = false;
     s.score.visible = false;
     const std::string history = DiskPath(c.programFolder, "\\info.qk");

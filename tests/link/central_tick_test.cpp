@@ -202,7 +202,7 @@ TEST_F(CentralTickTest, LeaveFrameNeedsThisConnectionsLogin) {
 TEST_F(CentralTickTest, ResetSessionClearsTheTable) {
     c().link.playerInfo[1].nickname = "x";
     c().link.playerInfo[1].title = "t";
-    c().screen.hero.num = {"  1"};
+    c().screen.hero.Num = {"  1"};
     c().screen.talkLines = {"a"};
     c().screen.exitLoaded = true;
     c().link.seatedCount = 2;
@@ -210,7 +210,7 @@ TEST_F(CentralTickTest, ResetSessionClearsTheTable) {
     ResetSession(c());
     EXPECT_TRUE(c().link.playerInfo[1].nickname.empty());
     EXPECT_EQ(c().link.playerInfo[1].title, "t");
-    EXPECT_TRUE(c().screen.hero.num.empty());
+    EXPECT_TRUE(c().screen.hero.Num.empty());
     EXPECT_TRUE(c().screen.talkLines.empty());
     EXPECT_FALSE(c().screen.exitLoaded);
     EXPECT_EQ(c().link.seatedCount, 0);
