@@ -47,15 +47,26 @@ bool NumericAddress(const std::string& host, std::uint16_t port, sockaddr_storag
 // side, reads and drops the peer's input until the peer ends, then closes.
 class Lingerer {
 public:
-    static void Start(EventLoop& loop, int fd, std::vector<std::uint8_t> unsent) {
-        auto* self = new Lingerer(loop, fd, std::move(unsent));
-        self->Step();
+    Lingerer(EventLoop& l, int f, std::vector<std::uint8_t> u)
+        : loop(l), fd(f), out(std::move(u)), started(l.Now()) {
+        Step();
     }
+    // The owner goes: what is left is tried once without waiting.
+    ~Lingerer() {
+        if (fd < 0)
+            return;
+        if (!out.empty())
+            (void)::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+        ::shutdown(fd, SHUT_WR);
+        Drain();
+        Finish();
+    }
+    Lingerer(const Lingerer&) = delete;
+    Lingerer& operator=(const Lingerer&) = delete;
+
+    bool Done() const { return fd < 0; }
 
 private:
-    Lingerer(EventLoop& l, int f, std::vector<std::uint8_t> u)
-        : loop(l), fd(f), out(std::move(u)), started(l.Now()) {}
-
     void Step() {
         while (!out.empty()) {
             const ssize_t n = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
@@ -71,22 +82,26 @@ private:
             ::shutdown(fd, SHUT_WR);
             shut = true;
         }
+        if (!Drain() || ElapsedMs(started, loop.Now()) >= LingerLimitMs)
+            return Finish();
+        Watch(FdRead);
+        if (timer == 0) {
+            timer = loop.AddTimer(LingerLimitMs, [this] { Finish(); });
+            loop.SetTimerEnabled(timer, true);
+        }
+    }
+
+    // Reads what is there; false once the peer has ended or failed.
+    bool Drain() {
         std::uint8_t buf[4096];
         for (;;) {
             const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
+                return true;
             if (n <= 0)
-                return Finish();
-        }
-        if (ElapsedMs(started, loop.Now()) >= LingerLimitMs)
-            return Finish();
-        Watch(FdRead);
-        if (timer == 0) {
-            timer = loop.AddTimer(LingerLimitMs, [this] { Finish(); });
-            loop.SetTimerEnabled(timer, true);
+                return false;
         }
     }
 
@@ -102,8 +117,8 @@ private:
             loop.Unwatch(watch);
         if (timer != 0)
             loop.RemoveTimer(timer);
-        ::close(fd);
-        loop.Post([this] { delete this; });
+        if (fd >= 0)
+            ::close(fd);
         watch = 0;
         timer = 0;
         fd = -1;
@@ -148,8 +163,9 @@ public:
             watch = 0;
         }
         if (fd >= 0) {
+            std::erase_if(lingerers, [](const auto& l) { return l->Done(); });
             if (state == TcpConnected || state == TcpClosing)
-                Lingerer::Start(loop, fd, std::move(out));
+                lingerers.push_back(std::make_unique<Lingerer>(loop, fd, std::move(out)));
             else
                 ::close(fd);
         }
@@ -375,6 +391,7 @@ private:
     std::string lookupService;
     bool lookupRunning = false;
     TimerId lookupTimer = 0;
+    std::vector<std::unique_ptr<Lingerer>> lingerers;
 };
 
 } // namespace
