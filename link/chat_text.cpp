@@ -99,20 +99,6 @@ std::string FirstChars(std::string_view text, std::size_t n) {
     return s;
 }
 
-std::string DecodeChatText(const WireFrame& frame) {
-    std::string s;
-    std::size_t at = FrameAt::payload;
-    while (at < 216 && frame[at] != 0) {
-        s.push_back(static_cast<char>(frame[at]));
-        if (frame[at] >= 0x80) {
-            s.push_back(static_cast<char>(frame[at + 1]));
-            ++at;
-        }
-        ++at;
-    }
-    return s;
-}
-
 std::string ComposeChatLine(std::string_view text, int sender, std::optional<int> target,
                             const std::array<std::string, 2>& nicknames) {
     const std::string you = Gbk(u8"你");
@@ -131,12 +117,13 @@ std::string ComposeChatLine(std::string_view text, int sender, std::optional<int
     return line;
 }
 
-void PutTickerLine(std::array<std::string, 2>& sysmsg, std::string line) {
-    if (sysmsg[1].empty()) {
-        (sysmsg[0].empty() ? sysmsg[0] : sysmsg[1]) = std::move(line);
+void PutTickerLine(Ticker& sysmsg, std::string line) {
+    auto empty = [](const std::vector<std::string>& box) { return box.empty() || box[0].empty(); };
+    if (empty(sysmsg[1])) {
+        (empty(sysmsg[0]) ? sysmsg[0] : sysmsg[1]) = {std::move(line)};
     } else {
         sysmsg[0] = std::move(sysmsg[1]);
-        sysmsg[1] = std::move(line);
+        sysmsg[1] = {std::move(line)};
     }
 }
 

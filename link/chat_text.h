@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/wire_frame.h"
-
 inline constexpr int ChatLogWidth = 44;
 inline constexpr std::size_t TickerChars = 45;
 
@@ -40,19 +38,18 @@ std::string FirstChars(std::string_view text, std::size_t n);
 // Every occurrence of from in text replaced by to; an empty from replaces nothing.
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 
-// The text of a chat frame, bytes 16 to 215 up to the first NUL that starts
-// a character (a lead byte at 215 takes byte 216).
-std::string DecodeChatText(const WireFrame& frame);
-
 // The displayed line: a whisper (target 0 or 1) gets the "A对B说道： "
 // prefix; the own nickname becomes "你" in lines this client took part in.
 // nicknames[0] is this client's.
 std::string ComposeChatLine(std::string_view text, int sender, std::optional<int> target,
                             const std::array<std::string, 2>& nicknames);
 
-// Writes a line into the two-line ticker: the first empty line takes it; with
-// both filled, the second moves up and the new line takes its place.
-void PutTickerLine(std::array<std::string, 2>& sysmsg, std::string line);
+// The two-line ticker: two list boxes of at most one line each.
+using Ticker = std::array<std::vector<std::string>, 2>;
+
+// Writes a line into the ticker: the first empty box takes it; with both
+// filled, the second line moves up and the new line takes its place.
+void PutTickerLine(Ticker& sysmsg, std::string line);
 
 // The system path ("\sound\v...wav") of a voice phrase, or nothing when a
 // part of the name holds anything but ASCII letters and digits.

@@ -223,16 +223,3 @@ LaunchParse ParseLaunchLine(std::string_view line) {
     p.status = LaunchStatus::Ok;
     return p;
 }
-
-WireFrame BuildLoginFrame(std::string_view accountName, std::string_view loginKey) {
-    WireFrame f;
-    f[2] = 0;
-    f[FrameAt::command] = CmdLogin;
-    for (std::size_t i = 0; i < accountName.size() && i < AccountNameLimit; ++i) {
-        f[16 + i] = static_cast<std::uint8_t>(accountName[i]);
-    }
-    for (std::size_t i = 0; i < loginKey.size() && i < LoginKeyLimit; ++i) {
-        f[32 + i] = static_cast<std::uint8_t>(loginKey[i]);
-    }
-    return f;
-}

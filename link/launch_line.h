@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/wire_frame.h"
+#include "engine/frames.h"
 
 inline constexpr int LaunchFieldCount = 15;
 inline constexpr std::int16_t ModeDirect = 0;
 inline constexpr std::int16_t ModeSocks5 = 5;
 
 // The login frame holds the account from byte 16 and the key from byte 32.
-inline constexpr std::size_t AccountNameLimit = 16;
-inline constexpr std::size_t LoginKeyLimit = 228;
+inline constexpr std::size_t AccountNameLimit = LoginAccountSize;
+inline constexpr std::size_t LoginKeyLimit = LoginKeySize;
 inline constexpr std::size_t ProxyTextLimit = 255;
 
 // The fields of a launch line (GBK bytes); absent fields stay empty or 0.
@@ -71,7 +71,3 @@ const char* LaunchFieldName(int field);
 
 // Overwrites a text's bytes before dropping it, for secrets.
 void WipeText(std::string& text);
-
-// The login frame: command 18, the account from byte 16 and the key from
-// byte 32, one byte each; cut to their fields as a last guard.
-WireFrame BuildLoginFrame(std::string_view accountName, std::string_view loginKey);

@@ -66,24 +66,6 @@ TEST(ChatText, BannedWordsGoLongestFirst) {
     EXPECT_EQ(FilterChatWords("FUCK"), "FUCK"); // exact comparison
 }
 
-TEST(ChatText, DecodeStopsAtTheFirstNulOfACharacter) {
-    WireFrame f;
-    f[16] = 0xC4;
-    f[17] = 0x00; // a trail byte of 0 does not end the text
-    f[18] = 'x';
-    EXPECT_EQ(DecodeChatText(f), std::string("\xC4\0x", 3));
-
-    WireFrame full;
-    for (std::size_t i = 16; i < 215; ++i) {
-        full[i] = 'a';
-    }
-    full[215] = 0xC4;
-    full[216] = 0xAA;
-    std::string text = DecodeChatText(full);
-    EXPECT_EQ(text.size(), 201u);
-    EXPECT_EQ(text.substr(199), "\xC4\xAA");
-}
-
 TEST(ChatText, WhispersAndTheOwnName) {
     const std::array<std::string, 2> nicks = {"me", "Bob"};
     const std::string you = Gbk(u8"你");
@@ -107,13 +89,14 @@ TEST(ChatText, WhispersAndTheOwnName) {
 }
 
 TEST(ChatText, TickerFillsThenShifts) {
-    std::array<std::string, 2> sysmsg;
+    using Box = std::vector<std::string>;
+    Ticker sysmsg;
     PutTickerLine(sysmsg, "one");
-    EXPECT_EQ(sysmsg, (std::array<std::string, 2>{"one", ""}));
+    EXPECT_EQ(sysmsg, (Ticker{Box{"one"}, Box{}}));
     PutTickerLine(sysmsg, "two");
-    EXPECT_EQ(sysmsg, (std::array<std::string, 2>{"one", "two"}));
+    EXPECT_EQ(sysmsg, (Ticker{Box{"one"}, Box{"two"}}));
     PutTickerLine(sysmsg, "three");
-    EXPECT_EQ(sysmsg, (std::array<std::string, 2>{"two", "three"}));
+    EXPECT_EQ(sysmsg, (Ticker{Box{"two"}, Box{"three"}}));
 }
 
 TEST(ChatText, VoicePhraseNamesStayInTheSoundFolder) {

@@ -119,7 +119,7 @@ TEST(LaunchLine, TrimRemovesOnlyBlanks) {
 }
 
 TEST(LaunchLine, LoginFrameForAbc) {
-    WireFrame f = BuildLoginFrame("abc", "k7");
+    WireFrame f = BuildLogin("abc", "k7");
     WireFrame expected;
     expected[3] = 18;
     expected[16] = 97;
@@ -130,7 +130,7 @@ TEST(LaunchLine, LoginFrameForAbc) {
     EXPECT_EQ(f.bytes, expected.bytes);
 
     // Cut to the fields, never into the echo bytes.
-    WireFrame full = BuildLoginFrame(std::string(40, 'a'), std::string(300, 'k'));
+    WireFrame full = BuildLogin(std::string(40, 'a'), std::string(300, 'k'));
     EXPECT_EQ(full[31], 'a');
     EXPECT_EQ(full[32], 'k');
     EXPECT_EQ(full[259], 'k');

@@ -49,7 +49,7 @@ bool Hall::Launch(const std::string& program, const std::string& line, std::stri
         return false;
     }
     clientPid = start.pid;
-    Print("client started");
+    Print("client started, pid " + std::to_string(clientPid));
     return true;
 }
 
