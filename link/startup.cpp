@@ -130,28 +130,37 @@ void InstallHallWindowProc(Client& c) {
     c.launch.hallProcInstalled = true;
 }
 
+// The hall's leave orders: the leave frame while connected.
+bool LeaveWhenConnected(Client& c) {
+    if (c.socket.State() != TcpConnected) {
+        return false;
+    }
+    c.link.gates.linkWatchOn = false;
+    c.link.gates.linkWatchTicks = 0;
+    SendLeaveFrame(c);
+    return true;
+}
+
 } // namespace
 
 WindowLayout LayoutForScreen(ScreenSize screen) {
     WindowLayout w;
-    if (screen.height > 768) {
-        w.windowHeight = 796; // 11940 twips
-        w.pic1Top = 20;
-        w.pic1Height = 796 - 28;
-        ++w.skinPaints;
-    } else {
-        w.windowHeight = screen.height;
-        w.pic1Height = screen.height;
-    }
-    if (screen.width > 1024) {
-        w.windowWidth = 1040; // 15600 twips
-        w.pic1Left = 8;
-        w.pic1Width = 1040 - 16;
-        ++w.skinPaints;
-    } else {
-        w.windowWidth = screen.width;
-        w.pic1Width = screen.width;
-    }
+    // Above the layout's size: a skinned window of fixed size with the play
+    // area inside its frame; else the play area fills the screen.
+    auto fit = [&w](int screenSize, int layoutSize, int windowSize, int frameStart, int frameTotal,
+                    int& window, int& start, int& extent) {
+        if (screenSize > layoutSize) {
+            window = windowSize;
+            start = frameStart;
+            extent = windowSize - frameTotal;
+            ++w.skinPaints;
+        } else {
+            window = screenSize;
+            extent = screenSize;
+        }
+    };
+    fit(screen.height, 768, 796, 20, 28, w.windowHeight, w.pic1Top, w.pic1Height); // 11940 twips
+    fit(screen.width, 1024, 1040, 8, 16, w.windowWidth, w.pic1Left, w.pic1Width);  // 15600 twips
     if (screen.height < 768 || screen.width < 1024) {
         w.layoutScaleX = SmallScale;
         w.layoutScaleY = SmallScale;
@@ -268,21 +277,14 @@ std::int32_t HallWindowProc(Client& c, const BusMessage& m) {
         if (c.link.inGame != 0) {
             return 0;
         }
-        if (c.socket.State() == TcpConnected) {
-            c.link.gates.linkWatchOn = false;
-            c.link.gates.linkWatchTicks = 0;
-            SendLeaveFrame(c);
+        if (LeaveWhenConnected(c)) {
             ResetTableState(c.engine);
         }
         ResetSession(c);
         PostToHall(c, HallIdle);
         return 0;
     case HallIdle:
-        if (c.socket.State() == TcpConnected) {
-            c.link.gates.linkWatchOn = false;
-            c.link.gates.linkWatchTicks = 0;
-            SendLeaveFrame(c);
-        }
+        LeaveWhenConnected(c);
         ResetSession(c);
         PostToHall(c, HallIdle);
         return 0;
