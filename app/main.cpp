@@ -1,8 +1,20 @@
-#include <cstdio>
+// qvrn LINE: the table client, started by the hall with its launch line.
+#include <cstdlib>
+
+#include "app/client_app.h"
+#include "link/launch_line.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::printf("qvrn: the connection, scene and play screen are not built yet\n");
-    return 0;
+    // SIGTERM and SIGINT end the client as any program; the media library
+    // would turn them into a quit event for a window loop.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    std::string line = LaunchLineFromArguments(argc, argv);
+    HideSecretArguments(argc, argv);
+    ClientApp app;
+    bool started = app.Start(line);
+    WipeText(line);
+    if (started) {
+        app.Run();
+    }
+    return app.ExitCode();
 }

@@ -10,6 +10,7 @@
 #include "engine/engine_state.h"
 #include "engine/host.h"
 #include "engine/wire_frame.h"
+#include "link/launch_state.h"
 #include "link/play_screen.h"
 #include "link/player_records.h"
 #include "link/ports.h"
@@ -117,6 +118,7 @@ public:
 
     EngineState engine;
     LinkState link;
+    LaunchState launch;
     PlayScreen screen;
     ProgramFolder programFolder;
     KeyBindings keyBindings;

@@ -4,6 +4,7 @@
 
 #include "engine/other_events.h"
 #include "link/client.h"
+#include "link/dispatch_login.h"
 
 void DispatchServerFrame(Client& c, WireFrame& f) {
     if (f.command() != CmdReconnectReply) {
@@ -32,8 +33,29 @@ void DispatchServerFrame(Client& c, WireFrame& f) {
     case CmdToppedOut:
         DispatchToppedOut(c, f);
         break;
+    case CmdPlayerStatus:
+        DispatchPlayerStatus(c, f);
+        break;
+    case CmdLogin:
+        DispatchLogin(c, f);
+        break;
+    case CmdChat:
+        ShowChatFrame(c, f);
+        break;
     case CmdPlayerInfo:
         DispatchPlayerInfo(c, f);
+        break;
+    case CmdPlayerGone:
+        DispatchPlayerGone(c, f);
+        break;
+    case CmdNotice:
+        DispatchNotice(c, f);
+        break;
+    case CmdPatternChanged:
+        DispatchPatternChanged(c, f);
+        break;
+    case CmdReconnectReply:
+        DispatchReconnectReply(c, f);
         break;
     default:
         break;
