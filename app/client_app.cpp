@@ -151,6 +151,5 @@ void ClientApp::EndProgram() {
 
 void ClientApp::PlayVoicePhrase(const std::string& path) {
     StopMusicBuffer(sound);
-    soundPort->PlayOnMusic(path, 0);
-    ApplyGameMusicVolume(sound);
+    soundPort->PlayOnMusicBuffer(path, 0);
 }
