@@ -22,7 +22,7 @@ void OnSignal(int) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: table-server [--port N] [--seed S] [--stake N] [--games N] [--log FILE]\n"
-                 "                    [--level N] [--login-reply N]\n"
+                 "                    [--level N] [--login-reply N] [--orders last|each|air]\n"
                  "  --port 0 (the default) picks a free port; the port is printed on stdout.\n"
                  "  --games N ends the server after N results (0: never).\n");
     return 2;
@@ -50,6 +50,14 @@ int main(int argc, char** argv) {
         unsigned long n = 0;
         if (arg == "--log") {
             logPath = value;
+        } else if (arg == "--orders") {
+            const auto rule = ParseOrderRule(value);
+            if (!rule) {
+                std::fprintf(stderr, "table-server: --orders is last, each or air, not \"%s\"\n",
+                             value);
+                return 2;
+            }
+            options.orders = *rule;
         } else if (!Number(value, 0xFFFFFFFFul, n)) {
             std::fprintf(stderr, "table-server: %s needs a whole number, not \"%s\"\n", arg.c_str(),
                          value);

@@ -149,12 +149,19 @@ TEST_F(Table, GameFramesAreRelayedWithTheSendersSeat) {
 TEST_F(Table, EachChainReportGetsExactlyOneAttack) {
     Open();
     StartBoth();
-    // Client 0 clears 8 gems in two steps: 4 + 2 + ... gems owed to client 1.
+    // Client 0 clears 4 + 4 gems in two steps: 4/2 + 1 + 4/2 + 2 gems owed to client 1,
+    // which sees its incoming count grow.
     From(0, BuildChainReport({1, 1, 4, {}, false}));
     From(0, BuildChainReport({1, 2, 4, {}, true}));
     Settle();
     EXPECT_EQ(conn[0].commands(), (std::vector<std::uint8_t>{CmdAttack, CmdAttack}));
-    EXPECT_TRUE(conn[1].frames.empty());
+    ASSERT_FALSE(conn[1].frames.empty());
+    for (const WireFrame& f : conn[1].frames) {
+        EXPECT_EQ(f.command(), CmdAttack);
+        EXPECT_EQ(f.subKind(), SubIncomingCount);
+        EXPECT_EQ(f[FrameAt::subjectSeat], 2);
+    }
+    EXPECT_EQ(conn[1].frames.back().value(), 7);
     Clear();
     // Client 1's last report of a landing orders what it is owed, to both.
     From(1, BuildChainReport({2, 0, 0, {}, true}));
@@ -163,7 +170,7 @@ TEST_F(Table, EachChainReportGetsExactlyOneAttack) {
     ASSERT_EQ(conn[0].commands(), std::vector<std::uint8_t>{CmdAttack});
     const AttackFrame drop = ReadAttack(conn[1].frames[0]);
     EXPECT_EQ(drop.subKind, SubCounterDrop);
-    EXPECT_EQ(drop.gems.size(), 7u); // 4/2 + 1 + 4/2 + 2
+    EXPECT_EQ(drop.gems.size(), 7u);
     EXPECT_EQ(ReadAttack(conn[0].frames[0]).gems, drop.gems);
 }
 

@@ -18,7 +18,7 @@
 #include "scene/scene_state.h"
 #include "tools/harness/headless_client.h"
 #include "tools/harness/scripted_server.h"
-#include "tools/harness/table_rules.h"
+#include "tools/table_server/table_rules.h"
 
 // The difference of two wells in the fields both wells share (occupied,
 // kind, colour, counter, power-gem membership and rectangle) as text; empty

@@ -64,7 +64,7 @@ struct TableServer::Client {
 };
 
 TableServer::TableServer(EventLoop& l, TableOptions o)
-    : loop(l), options(o), counterRule(o.seed, o.maxCounterGems) {
+    : loop(l), options(o), rules({1, 2}, o.seed, o.orders, o.maxCounterGems) {
     paceTimer =
         loop.AddTimer(std::max<std::uint32_t>(1, options.framePeriodMs), [this] { Flush(); });
     loop.SetTimerEnabled(paceTimer, true);
@@ -151,15 +151,11 @@ void TableServer::OnFrame(Client& c, const WireFrame& frame) {
         OnMoves(c, frame);
         break;
     case CmdNextPair:
-        if (other) {
-            NextPairFrame next = ReadNextPair(frame);
-            next.seat = c.seat;
-            Send(*other, BuildNextPair(next));
-        }
+        Relay(c, frame);
         break;
     case CmdToppedOut:
         if (ReadToppedOut(frame).subKind == 1)
-            OnToppedOut(c);
+            OnToppedOut(c, frame);
         break;
     case CmdChat:
         Send(c, frame);
@@ -240,8 +236,9 @@ void TableServer::StartGame() {
     Client* two = Seated(2);
     inGame = true;
     loserSeat = 0;
-    counterRule.Reset();
-    const auto sequence = SeededPairSequence(options.seed + static_cast<std::uint32_t>(games));
+    const auto game = static_cast<std::uint32_t>(games);
+    rules = TableRules({1, 2}, options.seed + game, options.orders, options.maxCounterGems);
+    const auto sequence = SeededPairSequence(options.seed + game);
     ++games;
     for (Client* c : {one, two}) {
         c->ready = false;
@@ -258,7 +255,6 @@ void TableServer::StartGame() {
 }
 
 void TableServer::OnMoves(Client& c, const WireFrame& frame) {
-    Client* other = Other(c);
     if (IsChainReport(frame)) {
         const ChainReportFrame report = ReadChainReport(frame);
         c.turnChain = std::max(c.turnChain, report.step);
@@ -267,23 +263,24 @@ void TableServer::OnMoves(Client& c, const WireFrame& frame) {
                 ++c.chainCounts[static_cast<std::size_t>(std::min<int>(c.turnChain, 11) - 4)];
             c.turnChain = 0;
         }
-        const int from = c.seat == 1 ? 0 : 1;
-        const CounterAnswer answer = counterRule.Answer(from, c.seat, report);
-        Send(c, answer.frame);
-        if (answer.toBoth && other)
-            Send(*other, answer.frame);
+    } else if (frame.subKind() != 0) {
         return;
     }
-    if (frame.subKind() == 0 && other)
-        Send(*other, BuildRelayEvent(c.seat, ReadEvent(frame)));
+    Relay(c, frame);
 }
 
-void TableServer::OnToppedOut(Client& c) {
+// What the table's rules answer goes out in their order.
+void TableServer::Relay(Client& c, const WireFrame& frame) {
+    for (const TableFrame& out : rules.OnClientFrame(c.seat == 1 ? 0 : 1, frame))
+        if (Client* to = Seated(out.to == 0 ? 1 : 2))
+            Send(*to, out.frame);
+}
+
+void TableServer::OnToppedOut(Client& c, const WireFrame& frame) {
     if (!inGame || loserSeat != 0)
         return;
     loserSeat = c.seat;
-    if (Client* other = Other(c))
-        Send(*other, BuildToppedOut(c.seat));
+    Relay(c, frame);
     // Both clients finish their round (about 5 s) before the result.
     loop.SetTimerEnabled(resultTimer, true);
 }

@@ -16,7 +16,7 @@
 
 #include "engine/wire_frame.h"
 #include "platform/event_loop.h"
-#include "tools/table_server/counter_rule.h"
+#include "tools/table_server/table_rules.h"
 
 // One client's end of a transport, as the server sees it.
 class ServerConnection {
@@ -35,6 +35,7 @@ struct TableOptions {
     std::uint8_t loginReply = 1; // LoginOk, or 2 / 3 to refuse
     std::uint32_t startCoins = 10000;
     int maxCounterGems = 24;
+    OrderRule orders = OrderRule::Last; // when counter gems are ordered
     std::uint32_t resultDelayMs = 5000; // from the top-out to the result
     std::uint32_t framePeriodMs = 50;   // at most one frame per period to a client
     std::FILE* log = nullptr;           // every frame both ways, keys redacted
@@ -66,7 +67,8 @@ private:
     void OnLogin(Client& c, const WireFrame& frame);
     void OnStatus(Client& c, const WireFrame& frame);
     void OnMoves(Client& c, const WireFrame& frame);
-    void OnToppedOut(Client& c);
+    void OnToppedOut(Client& c, const WireFrame& frame);
+    void Relay(Client& c, const WireFrame& frame);
     void StartGame();
     void SendResult();
     void Leave(Client& c, bool closed);
@@ -81,7 +83,7 @@ private:
     EventLoop& loop;
     TableOptions options;
     std::vector<std::unique_ptr<Client>> clients;
-    CounterRule counterRule;
+    TableRules rules; // the game's relay, answers and orders; new for each game
     bool inGame = false;
     int games = 0;
     int results = 0;

@@ -1,4 +1,4 @@
-#include "tools/harness/table_rules.h"
+#include "tools/table_server/table_rules.h"
 
 #include <algorithm>
 
