@@ -22,6 +22,8 @@ public:
     virtual bool SoundEffectsOn() const = 0;
     virtual bool GameMusicOn() const = 0;
     virtual void PlayOnChannel(std::string_view path, int channel) = 0;
+    // The music-and-voice buffer; loop 0 plays once.
+    virtual void PlayOnMusicBuffer(std::string_view path, int loop) = 0;
     virtual void StopSoundChannel(int code) = 0;
 };
 

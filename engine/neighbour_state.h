@@ -63,6 +63,14 @@ struct SceneFields {
     std::uint8_t textRedraw = 0;
     std::uint8_t tableRedraw = 0;
 
+    // Result animations: the two win animations and the loss animation.
+    std::int16_t winTick = 0;
+    std::int16_t winFrame = 0;
+    std::int16_t winTick2 = 0;
+    std::int16_t winFrame2 = 0;
+    std::int16_t lossTick = 0;
+    std::int16_t lossFrame = 0;
+
     bool operator==(const SceneFields&) const = default;
 };
 
@@ -75,6 +83,14 @@ struct ScreenFields {
     std::array<bool, ButtonCount> anNiuEnabled{}; // the button bar's Enabled flags
     std::uint8_t patternAutoHideArmed = 0;
     std::uint8_t patternAutoHideTicks = 0;
+    // -1 = the button's action is latched; [2] the ready button, which the
+    // link also writes.
+    std::array<std::int16_t, ButtonCount> buttonLatch{};
+    // Captions of the labels Nid, Cash and Level (GBK; the labels are never
+    // shown, the scene draws their texts); index 0 this client.
+    std::array<std::string, 2> nidCaption;
+    std::array<std::string, 2> cashCaption;
+    std::array<std::string, 2> levelCaption;
 
     bool operator==(const ScreenFields&) const = default;
 };
@@ -94,6 +110,11 @@ struct LinkFields {
     // Seconds units, seconds tens, minutes units, minutes tens.
     std::array<std::int16_t, 4> clockDigits{};
     std::int16_t countdownStarted = 0;
+    // Seconds left of the two pattern-countdown displays; below 0 when up.
+    std::int16_t readySecondsA = 0;
+    std::int16_t readySecondsB = 0;
+    std::int16_t gameNumber = 0;    // games finished since joining the table
+    std::uint8_t otherLeftSeat = 0; // seat of an opponent who left; 0 none
 
     bool operator==(const LinkFields&) const = default;
 };

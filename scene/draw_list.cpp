@@ -10,6 +10,14 @@ std::vector<SpriteCommand> RecordingDrawer::Sprites() const {
     return out;
 }
 
+std::vector<TextCommand> RecordingDrawer::Texts() const {
+    std::vector<TextCommand> out;
+    for (const DrawCommand& c : commands)
+        if (const auto* t = std::get_if<TextCommand>(&c))
+            out.push_back(*t);
+    return out;
+}
+
 int RoundHalfEven(double v) {
     const double lower = std::floor(v);
     const double diff = v - lower;
@@ -32,4 +40,14 @@ void DrawSpriteAt(Drawer& d, int texture, int srcX, int srcY, int width, int hei
     c.scaleX = scaleX;
     c.scaleY = scaleY;
     d.DrawSprite(c);
+}
+
+void DrawDesignSprite(Drawer& d, int texture, int srcX, int srcY, int width, int height, int x,
+                      int y, float scaleX, float scaleY) {
+    DrawSpriteAt(d, texture, srcX, srcY, width, height, static_cast<float>(x) * scaleX,
+                 static_cast<float>(y) * scaleY, scaleX, scaleY);
+}
+
+void DrawBackgroundPiece(Drawer& d, int x, int y, int w, int h, float scaleX, float scaleY) {
+    DrawDesignSprite(d, TexBackground, x, y, w, h, x, y, scaleX, scaleY);
 }

@@ -39,8 +39,7 @@ void DrawPreviewGem(PairGem& gem, int x, int y, float scaleX, float scaleY, cons
 
 void DrawWellCover(WellSide side, const SceneLayout& l, Drawer& d) {
     const Piece p = side == WellSide::Own ? OwnCover : OtherCover;
-    DrawSpriteAt(d, TexBackground, p.x, p.y, p.w, p.h, static_cast<float>(p.x) * l.layoutScaleX,
-                 static_cast<float>(p.y) * l.layoutScaleY, l.layoutScaleX, l.layoutScaleY);
+    DrawBackgroundPiece(d, p.x, p.y, p.w, p.h, l.layoutScaleX, l.layoutScaleY);
 }
 
 void DrawNextPair(WellSide side, EngineState& engine, const SceneLayout& l, Drawer& d) {

@@ -1,5 +1,7 @@
-// The part of the rendered frame that drives the wells: the round end, both
-// well steps and the frame pacing.
+// The rendered frame: the round end, the clear, the background pieces, the
+// numbers, countdowns and clock, both well steps, the incoming counts, the
+// avatars, the result animations, the player texts, the newcomer help and
+// the present; and the frame pacing.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +11,7 @@
 
 inline constexpr std::uint32_t FramePeriodMs = 35;
 
-// One frame: the round end (final pause, single ResetGameState), then
-// StepOwnBoard and the opponent's step.
+// One frame, in its fixed order of steps.
 void RenderFrame(SceneContext& ctx);
 
 // The Huatu_Self tick: runs a frame and answers the interval until the next

@@ -7,6 +7,7 @@
 #include "engine/engine_state.h"
 #include "engine/host.h"
 #include "scene/draw_list.h"
+#include "scene/scene_textures.h"
 
 // Layout scale and well origins, set once at start-up.
 struct SceneLayout {
@@ -59,7 +60,20 @@ struct SceneState {
 
     // Rendered frame.
     std::int32_t frameInterval = 0;
+    std::array<ClearRect, 2> clearRects{};
     std::uint8_t endDelayFrames = 0;
+    std::uint8_t backgroundRedraw = 0; // 1 = draw the whole background once
+    std::array<std::int16_t, 2> countdownDrawn{};
+    std::array<std::int16_t, 4> clockDigitsDrawn{};
+    std::uint8_t ownWarningFrame = 0;
+    std::uint8_t otherWarningFrame = 0;
+    std::uint8_t helpBlinkFrame = 0;
+
+    // HUD texts: display widths of the nicknames, lengths of the cash texts.
+    std::int16_t nameWidth0 = 0;
+    std::int16_t cashLength0 = 0;
+    std::int16_t nameWidth1 = 0;
+    std::int16_t cashLength1 = 0;
 };
 
 struct SceneContext;
@@ -73,5 +87,6 @@ struct SceneContext {
     SoundPort& sound;
     FrameSink& frames;
     SceneStep stepOtherBoard = nullptr; // the opponent's well step; empty = not run
+    SceneTextures* textures = nullptr;  // avatars are loaded into these
     std::uint32_t nowMs = 0;            // the tick count when the frame began
 };

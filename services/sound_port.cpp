@@ -10,7 +10,8 @@ void ModSoundPort::StopSoundChannel(int code) {
     ::StopSoundChannel(sound_, code);
 }
 
-void ModSoundPort::PlayOnMusic(std::string_view path, int loop) {
+void ModSoundPort::PlayOnMusicBuffer(std::string_view path, int loop) {
     sound_.soundFilePath = DiskPath(sound_.programFolder, path);
-    PlayOnMusicBuffer(sound_, sound_.soundFilePath, loop);
+    ::PlayOnMusicBuffer(sound_, sound_.soundFilePath, loop);
+    ApplyGameMusicVolume(sound_);
 }

@@ -16,8 +16,9 @@ public:
     // Sets soundFilePath, plays it on the channel, then ApplyGameMusicVolume.
     void PlayOnChannel(std::string_view path, int channel) override;
     void StopSoundChannel(int code) override;
-    // Sets soundFilePath and plays it on the music-and-voice buffer.
-    void PlayOnMusic(std::string_view path, int loop);
+    // Sets soundFilePath, plays it on the music-and-voice buffer, then
+    // ApplyGameMusicVolume.
+    void PlayOnMusicBuffer(std::string_view path, int loop) override;
 
 private:
     SoundState& sound_;

@@ -72,7 +72,7 @@ TEST(CellDrawing, MovingGemTakesTheFallOffsetCounterDoesNot) {
     Board k = OneGem(5, 2, KindCounter, 3);
     k.Cell(5, 2).counter = 5;
     k.Cell(5, 2).fallRows = 2;
-    d.Clear();
+    d.Forget();
     DrawOwnCell(k, 5, 2, 12.0f, 0, {}, d);
     EXPECT_EQ(OnlySprite(d).dstY, 216);
     EXPECT_EQ(k.Cell(5, 2).animFrame, 1);
@@ -290,7 +290,7 @@ TEST_F(ExplosionFixture, WaitingCellsDrawStillExceptUnderTheFallingPair) {
     gem.row = 6;
     gem.col = 3;
     w.gemA = &gem;
-    d.Clear();
+    d.Forget();
     DrawMarkedCells(w, {}, d);
     EXPECT_TRUE(d.commands.empty());
 }

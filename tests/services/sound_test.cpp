@@ -276,9 +276,9 @@ TEST_F(SoundTest, PortPrefixesTheProgramFolderAndAppliesTheMusicVolume) {
     engineSide.StopSoundChannel(5);
     EXPECT_FALSE(Channel(4)->playing);
 
-    port.PlayOnMusic(Gbk(u8"\\sound\\时间.wav"), 0);
+    port.PlayOnMusicBuffer(Gbk(u8"\\sound\\时间.wav"), 0);
     EXPECT_EQ(device->Find(sound.musicBuffer)->path, tree.sound + "/时间.wav");
-    port.PlayOnMusic("\\sound\\..\\..\\..\\etc\\passwd", 0);
+    port.PlayOnMusicBuffer("\\sound\\..\\..\\..\\etc\\passwd", 0);
     EXPECT_EQ(sound.musicBuffer, 0);
 }
 

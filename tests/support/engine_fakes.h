@@ -23,10 +23,14 @@ public:
     bool musicOn = true;
     std::vector<Play> plays;
     std::vector<int> stops;
+    std::vector<Play> musicPlays; // channel holds the loop flag
     bool SoundEffectsOn() const override { return effectsOn; }
     bool GameMusicOn() const override { return musicOn; }
     void PlayOnChannel(std::string_view path, int channel) override {
         plays.push_back({std::string(path), channel});
+    }
+    void PlayOnMusicBuffer(std::string_view path, int loop) override {
+        musicPlays.push_back({std::string(path), loop});
     }
     void StopSoundChannel(int code) override { stops.push_back(code); }
 };
