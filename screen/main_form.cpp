@@ -57,7 +57,7 @@ void MainForm::Build() {
     list1 = &Add<UiListBox>(pic1, "List1");
 
     showPic = &Add<UiPictureBox>(pic1, "Show_Pic");
-    showPic->SetBackColour({0, 0, 0, 0});
+    showPic->seeThrough = true; // the scene's surface lies beneath
     for (int i = 0; i < 2; ++i) {
         std::string n = std::to_string(i);
         nid[i] = label(showPic, "Nid" + n);

@@ -31,9 +31,9 @@ void RecordingCanvas::FillRect(const UiRect& r, UiColour c) {
     ops.push_back("fill " + RectText(r) + buf);
 }
 
-void RecordingCanvas::DrawPicture(const Image& picture, const UiRect& src, const UiRect& dst) {
+void RecordingCanvas::DrawPicture(const UiPicture& picture, const UiRect& src, const UiRect& dst) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%dx%d", picture.w, picture.h);
+    std::snprintf(buf, sizeof buf, "%dx%d", picture->w, picture->h);
     ops.push_back(std::string("picture ") + buf + " " + RectText(src) + " -> " + RectText(dst));
 }
 

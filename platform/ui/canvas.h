@@ -27,7 +27,7 @@ public:
     virtual void SetClip(const UiRect& clip) = 0;
     virtual void FillRect(const UiRect& r, UiColour colour) = 0;
     // Copies src of the picture to dst, stretched, blending its alpha.
-    virtual void DrawPicture(const Image& picture, const UiRect& src, const UiRect& dst) = 0;
+    virtual void DrawPicture(const UiPicture& picture, const UiRect& src, const UiRect& dst) = 0;
     // GBK text inside box from its top edge; wrapped at the box width when wrap is set.
     virtual void DrawText(std::string_view gbk, const UiRect& box, const UiFont& font,
                           UiColour colour, UiTextAlign align, bool wrap) = 0;
@@ -43,7 +43,7 @@ public:
 
     void SetClip(const UiRect& clip) override;
     void FillRect(const UiRect& r, UiColour colour) override;
-    void DrawPicture(const Image& picture, const UiRect& src, const UiRect& dst) override;
+    void DrawPicture(const UiPicture& picture, const UiRect& src, const UiRect& dst) override;
     void DrawText(std::string_view gbk, const UiRect& box, const UiFont& font, UiColour colour,
                   UiTextAlign align, bool wrap) override;
     // Every byte is 6 pixels wide and a line 12 pixels high.

@@ -93,7 +93,7 @@ void UiImage::Paint(UiCanvas& canvas, const UiRect& rect) {
         return;
     }
     UiRect dst = stretch ? rect : UiRect{rect.x, rect.y, picture_->w, picture_->h};
-    canvas.DrawPicture(*picture_, WholePicture(*picture_), dst);
+    canvas.DrawPicture(picture_, WholePicture(*picture_), dst);
 }
 
 UiPictureBox::UiPictureBox(Form& form, UiControl* container, std::string name)
@@ -122,16 +122,18 @@ void UiPictureBox::Cls() {
 }
 
 void UiPictureBox::Paint(UiCanvas& canvas, const UiRect& rect) {
-    if (back_.a != 0) {
+    if (seeThrough) {
+        canvas.FillRect(rect, {0, 0, 0, 0});
+    } else if (back_.a != 0) {
         canvas.FillRect(rect, back_);
     }
     if (picture_) {
-        canvas.DrawPicture(*picture_, WholePicture(*picture_),
+        canvas.DrawPicture(picture_, WholePicture(*picture_),
                            {rect.x, rect.y, picture_->w, picture_->h});
     }
     for (const auto& p : painted_) {
         UiRect d = p.dst.Pixels();
-        canvas.DrawPicture(*p.picture, p.src, {rect.x + d.x, rect.y + d.y, d.w, d.h});
+        canvas.DrawPicture(p.picture, p.src, {rect.x + d.x, rect.y + d.y, d.w, d.h});
     }
     if (onPaint) {
         onPaint(canvas, rect);

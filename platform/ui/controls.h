@@ -129,6 +129,8 @@ public:
     void PaintPicture(UiPicture picture, UiBounds dst, UiRect src);
     void Cls();
     const std::vector<UiPaintedPicture>& Painted() const { return painted_; }
+    // Clears its rectangle to transparent so that a surface beneath shows.
+    bool seeThrough = false;
     // Drawn after the picture and the kept layer, before the children.
     std::function<void(UiCanvas&, const UiRect&)> onPaint;
     bool TakesFocus() const override { return true; }

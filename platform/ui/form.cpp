@@ -243,14 +243,14 @@ void Form::Paint(UiCanvas& canvas) {
         canvas.FillRect(rect, back_);
     }
     if (picture_) {
-        canvas.DrawPicture(*picture_, {0, 0, picture_->w, picture_->h},
+        canvas.DrawPicture(picture_, {0, 0, picture_->w, picture_->h},
                            {rect.x, rect.y, picture_->w, picture_->h});
     }
     for (const auto& p : painted_) {
         UiRect d{PixelsFromTwips(p.dst.left), PixelsFromTwips(p.dst.top),
                  PixelsFromTwips(p.dst.left + p.dst.width) - PixelsFromTwips(p.dst.left),
                  PixelsFromTwips(p.dst.top + p.dst.height) - PixelsFromTwips(p.dst.top)};
-        canvas.DrawPicture(*p.picture, p.src, {rect.x + d.x, rect.y + d.y, d.w, d.h});
+        canvas.DrawPicture(p.picture, p.src, {rect.x + d.x, rect.y + d.y, d.w, d.h});
     }
     PaintControls(canvas, roots_, rect.x, rect.y, rect);
 }
