@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "link/result_sheet.h"
+#include "tests/link/link_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // The sheets of a win against a loss with a chain line of every length.
-ResultState FullSheet(const std::string& file) {
-    ResultState r;
-    r.ownSeat = 1;
-    r.history.INIFileName = file;
+WireFrame FullResult() {
     WireFrame f;
     f[FrameAt::command] = CmdResult;
     f[ResultAt::stake + 3] = 100;
@@ -31,8 +29,7 @@ ResultState FullSheet(const std::string& file) {
             f[at + ResultAt::chainCounts + i] = static_cast<std::uint8_t>(i + 1);
         f[at + ResultAt::outcome] = static_cast<std::uint8_t>(1 + block);
     }
-    ShowGameResult(r, f, 0);
-    return r;
+    return f;
 }
 
 template <typename Fn> double MedianMs(int runs, Fn fn) {
@@ -55,13 +52,16 @@ int main() {
         fs::temp_directory_path() / ("qvrn-sheet-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string file = (dir / "info.qk").string();
-    ResultState r = FullSheet(file);
-    const std::vector<IniKey> keys = ResultSheetKeys(r.Score);
+    LinkFixture table;
+    table.Seat(1, 2);
+    table.c().programFolder = ProgramFolder{dir.string()};
+    ShowGameResult(table.c(), FullResult());
+    const std::vector<IniKey> keys = ResultSheetKeys(table.c().screen.score);
     constexpr int Runs = 21;
 
     // Each run adds the next game's section to a growing file, as a table does.
-    const double batch =
-        MedianMs(Runs, [&](int i) { SaveResultSheet(r, static_cast<std::uint16_t>(i + 2)); });
+    const double batch = MedianMs(
+        Runs, [&](int i) { SaveResultSheet(table.c(), static_cast<std::uint16_t>(i + 2)); });
     fs::remove(file);
     classIniFile perLine;
     perLine.INIFileName = file;

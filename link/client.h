@@ -91,7 +91,7 @@ struct LinkState {
     std::int16_t seatedCount = 0;
     std::int16_t infoFrameCount = 0;
     std::int16_t gameNumber = 0;
-    std::array<std::int32_t, 2> sessionScore{};
+    std::array<double, 2> sessionScore{}; // gains less losses of this connection
     std::array<PlayerInfo, 2> playerInfo;
     std::array<std::int16_t, 4> womenVoiceUsed{};
     std::array<std::int16_t, 4> menVoiceUsed{};

@@ -42,6 +42,9 @@ void DispatchServerFrame(Client& c, WireFrame& f) {
     case CmdChat:
         ShowChatFrame(c, f);
         break;
+    case CmdResult:
+        DispatchResult(c, f);
+        break;
     case CmdPlayerInfo:
         DispatchPlayerInfo(c, f);
         break;

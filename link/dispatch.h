@@ -20,6 +20,9 @@ void DispatchAttack(Client& client, WireFrame& frame);
 void DispatchRelayEvent(Client& client, const WireFrame& frame);
 void DispatchToppedOut(Client& client, WireFrame& frame);
 
+// The end of a game (dispatch_result.cpp).
+void DispatchResult(Client& client, const WireFrame& frame);
+
 // Seating a player (dispatch_seating.cpp).
 void DispatchPlayerInfo(Client& client, const WireFrame& frame);
 

@@ -62,6 +62,7 @@ struct PlayScreen {
     WindowState mainWindow = WindowState::Minimised;
     bool mainFocused = false;
     std::int16_t bossKeyPressed = 0;
+    std::int16_t bossKeyActive = 0; // the boss key has hidden the game
     std::int16_t chatLogButtonHover = 0;
     std::int16_t quickReplyButtonHover = 0;
 

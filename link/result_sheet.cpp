@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "link/client.h"
+#include "link/player_records.h"
+#include "services/key_bindings.h"
 #include "platform/text.h"
 
 namespace {
@@ -16,10 +19,6 @@ std::string Whole(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.0f", value);
     return text;
-}
-
-std::string CountKey(int list) {
-    return "count( " + std::to_string(list) + " )";
 }
 
 std::string LineKey(int list, int line) {
@@ -72,14 +71,15 @@ std::string PadLeft3(const std::string& text) {
     return text.size() >= 3 ? text : std::string(3 - text.size(), ' ') + text;
 }
 
-void AddBlock(ResultState& r, const ResultBlock& b, std::uint32_t stake, bool coinsCurrency) {
+void AddBlock(Client& c, const ResultBlock& b, std::uint32_t stake, bool coinsCurrency) {
     const SheetTexts& t = Texts();
-    const int p = PlayerIndexOfSeat(b.seat, r.ownSeat);
-    auto& sheet = r.Score.State[static_cast<std::size_t>(p)];
-    auto& totals = r.Score.State[static_cast<std::size_t>(p + 4)];
-    auto& grade = r.Hero.Grade[static_cast<std::size_t>(p)];
-    auto& session = r.sessionScore[static_cast<std::size_t>(p)];
-    ResultPlayer& player = r.players[static_cast<std::size_t>(p)];
+    const auto p = static_cast<std::size_t>(PlayerIndexOfSeat(b.seat, c.OwnSeat()));
+    PlayScreen& s = c.screen;
+    auto& sheet = s.score.State[p];
+    auto& totals = s.score.State[p + 4];
+    auto& grade = s.hero.Grade[p];
+    auto& session = c.link.sessionScore[p];
+    PlayerInfo& player = c.link.playerInfo[p];
     const std::string stakeText = std::to_string(stake);
     const std::string d = Whole(b.delta);
 
@@ -117,7 +117,7 @@ void AddBlock(ResultState& r, const ResultBlock& b, std::uint32_t stake, bool co
         }
         session -= b.delta;
     }
-    r.Hero.sunScore[static_cast<std::size_t>(p)] = Whole(session);
+    s.hero.sunScore[p] = Whole(session);
 
     if (b.outcome == 1) {
         ++player.wins;
@@ -126,26 +126,29 @@ void AddBlock(ResultState& r, const ResultBlock& b, std::uint32_t stake, bool co
         ++player.losses;
         player.coins = std::max(0.0, player.coins - b.delta);
     }
-    if (b.level >= 1 && b.level <= 40) {
-        player.levelCaption = LevelName(b.level);
-        player.levelToFront = true;
-    }
-    player.cashCaption = Whole(player.coins) + (coinsCurrency ? t.coins : t.bars);
+    if (b.level >= 1 && b.level <= 40)
+        s.level[p].caption = LevelName(b.level);
+    s.cash[p].caption = Whole(player.coins) + (coinsCurrency ? t.coins : t.bars);
 }
 
-void StartReadyCountdown(ReadyCountdown& c, std::uint32_t now) {
-    c.patternCountdownOn = -1;
-    c.patternCountdownTicks = 0;
-    c.countdownValue = 10;
-    c.readySecondsA = 10;
-    c.readySecondsB = 10;
-    c.countdownDisplay = {1, 1};
-    c.readyCountdownBase = now;
-    c.numberCaption = "10";
-    c.numberGreen = true;
-    c.numberVisible = true;
-    c.timeImageVisible = true;
-    c.countdownStarted = 1;
+void StartReadyCountdown(Client& c) {
+    LinkState& l = c.link;
+    l.gates.patternCountdownOn = true;
+    l.gates.patternTicks = 0;
+    l.countdownValue = 10;
+    l.readySecondsA = 10;
+    l.readySecondsB = 10;
+    c.engine.scene.countdownDisplay = {1, 1};
+    l.readyCountdownBase = c.loop.Now();
+    c.screen.numberCaption = "10";
+    c.screen.numberColour = ColourGreen;
+    c.screen.numberVisible = true;
+    c.screen.timeImgVisible = true;
+    c.engine.link.countdownStarted = 1;
+}
+
+std::string HistoryFile(const Client& c) {
+    return DiskPath(c.programFolder, "\\info.qk");
 }
 
 } // namespace
@@ -190,32 +193,33 @@ std::string ResultSection(std::uint16_t gameNumber) {
     return "juNum:" + std::to_string(gameNumber);
 }
 
-void ShowGameResult(ResultState& r, const WireFrame& frame, std::uint32_t now) {
+void ShowGameResult(Client& c, const WireFrame& frame) {
     const SheetTexts& t = Texts();
+    PlayScreen& s = c.screen;
     const std::uint32_t stake = ResultStake(frame);
     const std::string stakeLine = t.stake + std::to_string(stake) + t.coins;
-    r.Score.State[0].push_back(stakeLine);
-    r.Score.State[1].push_back(stakeLine);
+    s.score.State[0].push_back(stakeLine);
+    s.score.State[1].push_back(stakeLine);
     const bool coinsCurrency = frame[ResultAt::currency] == 1;
     for (int block = 0; block < 2; ++block)
-        AddBlock(r, ReadResultBlock(frame, block), stake, coinsCurrency);
+        AddBlock(c, ReadResultBlock(frame, block), stake, coinsCurrency);
 
-    ++r.gameNumber;
-    r.Hero.Num.push_back(PadLeft3(std::to_string(r.gameNumber)));
+    ++c.link.gameNumber;
+    s.hero.Num.push_back(PadLeft3(std::to_string(c.link.gameNumber)));
 
-    r.Score.loaded = true;
-    r.scoreShownAt = now;
-    if (!r.bossKeyActive)
-        r.Score.visible = true;
+    s.score.loaded = true;
+    c.link.scoreShownAt = c.loop.Now();
+    if (!s.bossKeyActive)
+        s.score.visible = true;
 
-    r.Sysmsg[0] = t.continueHint;
-    r.talkLines.push_back(t.continueHint);
-    r.buttonLatchReady = 0;
-    r.inGame = 0;
-    r.tablePrepared = 0;
-    r.Sysmsg[1] = t.startsSoon;
-    StartReadyCountdown(r.countdown, now);
-    SaveResultSheet(r, r.gameNumber);
+    s.sysmsg[0] = {t.continueHint};
+    s.talkLines.push_back(t.continueHint);
+    s.buttonLatch[ButtonReady] = 0;
+    c.link.inGame = 0;
+    c.link.tablePrepared = 0;
+    s.sysmsg[1] = {t.startsSoon};
+    StartReadyCountdown(c);
+    SaveResultSheet(c, static_cast<std::uint16_t>(c.link.gameNumber));
 }
 
 std::vector<IniKey> ResultSheetKeys(const ScoreBoard& score) {
@@ -231,30 +235,34 @@ std::vector<IniKey> ResultSheetKeys(const ScoreBoard& score) {
 
 // Repaired: the whole section is one replacement of the file, not one
 // rewrite and sync per line.
-FileStatus SaveResultSheet(const ResultState& r, std::uint16_t gameNumber) {
-    classIniFile history = r.history;
-    FileStatus status = history.WriteIniKeys(ResultSection(gameNumber), ResultSheetKeys(r.Score));
+FileStatus SaveResultSheet(const Client& c, std::uint16_t gameNumber) {
+    classIniFile history;
+    history.INIFileName = HistoryFile(c);
+    FileStatus status =
+        history.WriteIniKeys(ResultSection(gameNumber), ResultSheetKeys(c.screen.score));
     if (!status.ok)
         std::fprintf(stderr, "qvrn: the result history could not be written: %s\n",
                      status.error.c_str());
     return status;
 }
 
-void LoadResultSheet(ResultState& r, std::uint16_t gameNumber) {
+void LoadResultSheet(Client& c, std::uint16_t gameNumber) {
     if (gameNumber == 0)
         return;
+    classIniFile history;
+    history.INIFileName = HistoryFile(c);
     const std::string section = ResultSection(gameNumber);
     // The sheets, then the totals; each group stops at its first missing count.
     for (auto group : {std::array<int, 2>{0, 1}, std::array<int, 2>{4, 5}}) {
         for (int list : group) {
             // A count that is not a whole number in range is taken as missing.
-            const int count = StoredCount(r.history.GetIniKey(section, CountKey(list)));
+            const int count = StoredCount(history.GetIniKey(section, CountKey(list)));
             if (count < 0)
                 break;
-            auto& lines = r.Score.State[static_cast<std::size_t>(list)];
+            auto& lines = c.screen.score.State[static_cast<std::size_t>(list)];
             lines.resize(static_cast<std::size_t>(count), " ");
             for (int j = 0; j < count; ++j) {
-                std::string value = r.history.GetIniKey(section, LineKey(list, j));
+                std::string value = history.GetIniKey(section, LineKey(list, j));
                 lines[static_cast<std::size_t>(j)] = value.empty() ? " " : value;
             }
         }

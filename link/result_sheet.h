@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/wire_frame.h"
-#include "link/player_records.h"
 #include "services/ini_file.h"
+
+class Client;
 
 namespace ResultAt {
 inline constexpr std::size_t stake = 8; // big-endian
@@ -63,69 +64,22 @@ struct HallOfFame {
     bool operator==(const HallOfFame&) const = default;
 };
 
-// What a result changes of one player's record and captions.
-struct ResultPlayer {
-    double coins = 0;
-    std::int32_t wins = 0;
-    std::int32_t losses = 0;
-    std::string levelCaption; // Level(p)
-    bool levelToFront = false;
-    std::string cashCaption; // Cash(p)
-};
-
-// The countdown to the automatic ready that a result starts, and the lines
-// it shows.
-struct ReadyCountdown {
-    std::int16_t patternCountdownOn = 0;
-    std::int16_t patternCountdownTicks = 0;
-    std::int16_t countdownValue = 0;
-    std::int16_t readySecondsA = 0;
-    std::int16_t readySecondsB = 0;
-    std::uint32_t readyCountdownBase = 0;
-    std::array<std::int16_t, 2> countdownDisplay{};
-    std::int16_t countdownStarted = 0;
-    std::string numberCaption; // Number
-    bool numberGreen = false;
-    bool numberVisible = false;
-    bool timeImageVisible = false;
-};
-
-// Everything ShowGameResult reads and writes.
-struct ResultState {
-    ScoreBoard Score;
-    HallOfFame Hero;
-    std::array<double, 2> sessionScore{};
-    std::uint16_t gameNumber = 0;
-    std::uint32_t scoreShownAt = 0;
-    std::array<ResultPlayer, 2> players;
-    std::uint8_t ownSeat = 0;
-    bool bossKeyActive = false;
-    std::array<std::string, 2> Sysmsg;  // the two ticker lines
-    std::vector<std::string> talkLines; // lines added to the chat log
-    std::int16_t buttonLatchReady = 0;
-    std::int16_t inGame = 0;
-    std::int16_t tablePrepared = 0;
-    ReadyCountdown countdown;
-    classIniFile history; // "\info.qk"
-};
-
 // "第" + numeral + "级" for 1..40, GBK; empty outside that range.
 std::string LevelName(int level);
 
 // Builds the sheets, the hall of fame row, the players' counters and
 // captions from a CmdResult, starts the ready countdown and stores the
-// sheet. The four lists must have been cleared by the caller. `now` is the
-// millisecond counter.
-void ShowGameResult(ResultState& r, const WireFrame& frame, std::uint32_t now);
+// sheet. The dispatcher has cleared the four lists.
+void ShowGameResult(Client& client, const WireFrame& frame);
 
-// Writes lists 0, 1, 4 and 5 into section "juNum:n" in one replacement of
-// the file; a failure is reported on stderr and returned.
-FileStatus SaveResultSheet(const ResultState& r, std::uint16_t gameNumber);
+// Writes lists 0, 1, 4 and 5 into section "juNum:n" of "\info.qk" in one
+// replacement of the file; a failure is reported on stderr and returned.
+FileStatus SaveResultSheet(const Client& client, std::uint16_t gameNumber);
 
 // The keys and values SaveResultSheet writes, in order.
 std::vector<IniKey> ResultSheetKeys(const ScoreBoard& score);
 
 // Puts the stored sheet of the game back into the lists (game 0: nothing).
-void LoadResultSheet(ResultState& r, std::uint16_t gameNumber);
+void LoadResultSheet(Client& client, std::uint16_t gameNumber);
 
 std::string ResultSection(std::uint16_t gameNumber);
