@@ -25,9 +25,9 @@ void AddWrappedLines(std::vector<std::string>& list, std::string_view text, int 
                 list.push_back(join(1, i));
                 start = i + 1;
             } else if (i == n) {
-                list.push_back(" " + join(start, n));
+                list.push_back(std::string(1, ' ').append(join(start, n)));
             } else {
-                list.push_back(" " + join(start, i - 1));
+                list.push_back(std::string(1, ' ').append(join(start, i - 1)));
                 start = i;
             }
             cols = 0;

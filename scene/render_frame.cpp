@@ -177,7 +177,7 @@ void IncomingCount(Frame& fr, std::uint8_t count, std::uint8_t state, int digits
     const int shown = count > 99 ? 99 : count;
     std::string text;
     if (shown >= 1 && shown <= 9)
-        text = "0" + std::to_string(shown);
+        text = std::string(1, '0').append(std::to_string(shown));
     else if (shown >= 10)
         text = std::to_string(shown);
     for (std::size_t i = 0; i < text.size(); ++i)

@@ -63,7 +63,11 @@ std::int32_t Hall::OnMessage(const BusMessage& m) {
         minimised = m.wparam == ScMinimize;
         text += minimised ? " SC_MINIMIZE: minimised" : " SC_RESTORE: restored";
     } else if (m.wparam != 0 || m.lparam != 0) {
-        text += " " + std::to_string(m.wparam) + " " + std::to_string(m.lparam);
+        // Appended piece by piece: GCC 12 warns falsely about the sum.
+        text += ' ';
+        text += std::to_string(m.wparam);
+        text += ' ';
+        text += std::to_string(m.lparam);
     }
     Print(text);
     return 0;
