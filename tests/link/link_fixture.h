@@ -44,11 +44,8 @@ public:
     }
 };
 
-struct LinkFixture {
-    VirtualClock clock{1000};
-    EventLoop loop{clock};
-    MemoryLink socket{loop};
-    FramePeer peer;
+// Every port of a client in its recording form.
+struct RecordingPorts {
     RecordingSound sound;
     RecordingGameTimers timers;
     RecordingScene scene;
@@ -56,13 +53,22 @@ struct LinkFixture {
     RecordingHall hall;
     RecordingMessageBoxes messages;
     RecordingProgram program;
+
+    ClientPorts Ports() {
+        return ClientPorts{&sound, &timers, &scene, &screen, &hall, &messages, &program};
+    }
+};
+
+struct LinkFixture : RecordingPorts {
+    VirtualClock clock{1000};
+    EventLoop loop{clock};
+    MemoryLink socket{loop};
+    FramePeer peer;
     std::unique_ptr<Client> client;
 
     LinkFixture() {
         socket.peer = &peer;
-        client = std::make_unique<Client>(
-            loop, socket,
-            ClientPorts{&sound, &timers, &scene, &screen, &hall, &messages, &program});
+        client = std::make_unique<Client>(loop, socket, Ports());
         client->link.serverHost = "127.0.0.1";
         client->link.serverPort = 7000;
         client->link.loginFrame = BuildLogin("player", "key");

@@ -16,12 +16,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // One client with its ports, its link to the table and a program folder.
-struct Seat {
+struct Seat : RecordingPorts {
     Seat(EventLoop& loop, TableServer& server, const std::string& account, const fs::path& folder)
         : socket(loop), peer(server, socket) {
-        client = std::make_unique<Client>(
-            loop, socket,
-            ClientPorts{&sound, &timers, &scene, &screen, &hall, &messages, &program});
+        client = std::make_unique<Client>(loop, socket, Ports());
         client->link.serverHost = "127.0.0.1";
         client->link.serverPort = 7000;
         client->link.loginFrame = BuildLogin(account, "hall-key");
@@ -38,13 +36,6 @@ struct Seat {
 
     MemoryLink socket;
     MemoryTablePeer peer;
-    RecordingSound sound;
-    RecordingGameTimers timers;
-    RecordingScene scene;
-    RecordingScreen screen;
-    RecordingHall hall;
-    RecordingMessageBoxes messages;
-    RecordingProgram program;
     std::unique_ptr<Client> client;
 };
 
