@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <utility>
 
@@ -173,10 +174,25 @@ struct BusWindow::Impl : std::enable_shared_from_this<BusWindow::Impl> {
     WindowProc proc = [](const BusMessage&) { return 0; };
     bool answering = true;
 
+    // Accepted connections in the order their senders connected. A message
+    // is dispatched only when every connection before it has given its
+    // packet or closed, so posts from one sender keep their order even when
+    // a packet comes in after the next connection was accepted.
+    struct Arrival {
+        int fd = -1;
+        bool ready = false; // the packet is in m
+        bool gone = false;  // closed without a message
+        BusMessage m;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::deque<std::shared_ptr<Arrival>> arrivals;
+    TimerId stall = 0; // gives up on a first connection that sends nothing
+
     Impl(EventLoop& l, InstanceLock&& k) : loop(l), lock(std::move(k)) {}
 
     void Accept();
-    void Receive(int fd);
+    void Receive(const std::shared_ptr<Arrival>& a);
+    void Flush();
     void AwaitClose(int fd);
     void Watch(int fd, std::function<void()> then);
     void Dispatch(int fd, const BusMessage& m);
@@ -188,14 +204,19 @@ void BusWindow::Impl::Accept() {
     for (;;) {
         int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            return; // nothing more waits
+            break; // nothing more waits
         }
         if (!SameUser(fd)) {
             close(fd);
             continue;
         }
-        Receive(fd);
+        auto a = std::make_shared<Arrival>();
+        a->fd = fd;
+        a->since = std::chrono::steady_clock::now();
+        arrivals.push_back(a);
+        Receive(a);
     }
+    Flush();
 }
 
 void BusWindow::Impl::Watch(int fd, std::function<void()> then) {
@@ -218,28 +239,58 @@ void BusWindow::Impl::Drop(int fd) {
     close(fd);
 }
 
-// Reads the connection's packet at once when it is there, so that messages
-// keep the order of their connections; else when it arrives.
-void BusWindow::Impl::Receive(int fd) {
+// Reads the connection's packet when it is there, else when it arrives.
+void BusWindow::Impl::Receive(const std::shared_ptr<Arrival>& a) {
     unsigned char packet[BusPacketSize + 1];
-    ssize_t n = recv(fd, packet, sizeof packet, MSG_DONTWAIT);
+    ssize_t n = recv(a->fd, packet, sizeof packet, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-        Watch(fd, [this, fd] { Receive(fd); });
+        std::weak_ptr<Arrival> later = a;
+        Watch(a->fd, [this, later] {
+            if (auto w = later.lock()) {
+                Receive(w);
+                Flush();
+            }
+        });
         return;
     }
     if (n != static_cast<ssize_t>(BusPacketSize)) {
-        close(fd); // a lookup, or not a message
+        close(a->fd); // a lookup, or not a message
+        a->gone = true;
         return;
     }
-    BusMessage m = DecodePacket(packet);
-    std::weak_ptr<Impl> self = weak_from_this();
-    loop.Post([self, fd, m] {
-        if (auto s = self.lock(); s && s->listenFd >= 0) {
-            s->Dispatch(fd, m);
-        } else {
-            close(fd);
+    a->m = DecodePacket(packet);
+    a->ready = true;
+}
+
+// How long the first connection may hold back the ones behind it.
+constexpr auto BusStallLimit = std::chrono::milliseconds(500);
+
+void BusWindow::Impl::Flush() {
+    while (!arrivals.empty()) {
+        std::shared_ptr<Arrival> a = arrivals.front();
+        if (!a->ready && !a->gone) {
+            if (std::chrono::steady_clock::now() - a->since < BusStallLimit) {
+                break;
+            }
+            Drop(a->fd); // a connection that sends nothing
+            a->gone = true;
         }
-    });
+        arrivals.pop_front();
+        if (!a->ready) {
+            continue;
+        }
+        std::weak_ptr<Impl> self = weak_from_this();
+        int fd = a->fd;
+        BusMessage m = a->m;
+        loop.Post([self, fd, m] {
+            if (auto s = self.lock(); s && s->listenFd >= 0) {
+                s->Dispatch(fd, m);
+            } else {
+                close(fd);
+            }
+        });
+    }
+    loop.SetTimerEnabled(stall, !arrivals.empty());
 }
 
 void BusWindow::Impl::Dispatch(int fd, const BusMessage& m) {
@@ -279,11 +330,19 @@ void BusWindow::Impl::Shut() {
     close(listenFd);
     listenFd = -1;
     unlink(path.c_str());
+    for (auto& a : arrivals) {
+        if (!a->gone && waiting.count(a->fd) == 0) {
+            close(a->fd);
+        }
+    }
+    arrivals.clear();
     for (auto& [fd, watch] : waiting) {
         loop.Unwatch(watch);
         close(fd);
     }
     waiting.clear();
+    loop.RemoveTimer(stall);
+    stall = 0;
 }
 
 BusWindow::BusWindow(EventLoop& loop, const std::string& dir, std::string_view caption) {
@@ -323,6 +382,12 @@ BusWindow::BusWindow(EventLoop& loop, const std::string& dir, std::string_view c
             s->Accept();
         }
     });
+    impl->stall = loop.AddTimer(100, [self] {
+        if (auto s = self.lock()) {
+            s->Flush();
+        }
+    });
+    loop.SetTimerEnabled(impl->stall, false);
     impl->state = State::Open;
 }
 

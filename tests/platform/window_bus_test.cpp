@@ -98,6 +98,50 @@ TEST_F(BusFixture, PostedMessagesArriveInOrderWithTheirFields) {
     EXPECT_EQ(got, expected);
 }
 
+// A raw connection to the window's socket, as a sender opens it.
+int RawConnect(const std::string& dir, const std::string& caption) {
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string path = BusSocketPath(dir, caption);
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    return fd;
+}
+
+TEST_F(BusFixture, APacketThatComesLateStillGoesFirst) {
+    BusWindow window(loop, Dir(), "qvrn");
+    std::vector<BusMessage> got;
+    window.SetWindowProc([&](const BusMessage& m) {
+        got.push_back(m);
+        return 0;
+    });
+    // The first sender has connected and is accepted before it writes.
+    int first = RawConnect(Dir(), "qvrn");
+    loop.PumpEvents(20);
+    PostBusMessage(Dir(), "qvrn", 771);
+    loop.PumpEvents(20);
+    EXPECT_TRUE(got.empty()); // held behind the first connection
+    unsigned char packet[BusPacketSize] = {22};
+    ASSERT_EQ(send(first, packet, sizeof packet, 0), static_cast<ssize_t>(sizeof packet));
+    close(first);
+    PumpUntil(got, 2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].code, 22u);
+    EXPECT_EQ(got[1].code, 771u);
+
+    // A connection that never writes holds the others back only for a while;
+    // one that closes at once (a lookup) not at all.
+    got.clear();
+    int silent = RawConnect(Dir(), "qvrn");
+    EXPECT_TRUE(FindBusWindow(Dir(), "qvrn"));
+    PostBusMessage(Dir(), "qvrn", 1024);
+    PumpUntil(got, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].code, 1024u);
+    close(silent);
+}
+
 TEST_F(BusFixture, MessagesReachANestedPump) {
     BusWindow window(loop, Dir(), "qvrn");
     std::vector<BusMessage> got;
