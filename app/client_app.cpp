@@ -116,7 +116,10 @@ ClientApp::ClientApp() {
     pictures.download = LoadDownloadSettings(programFolder);
 
     client = std::make_unique<Client>(
-        loop, *socket, ClientPorts{soundPort.get(), this, this, this, hall.get(), &messages, this});
+        loop, *socket,
+        ClientPorts{soundPort.get(), nullptr, nullptr, this, hall.get(), &messages, this});
+    game = std::make_unique<ClientGame>(loop, *client);
+    game->Attach();
     client->programFolder = programFolder;
     LoadKeyBindings(client->keyBindings, programFolder, 0);
     classIniFile settings;
@@ -130,6 +133,7 @@ ClientApp::ClientApp() {
 }
 
 ClientApp::~ClientApp() {
+    game.reset();
     client.reset();
 }
 

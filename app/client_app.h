@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/client_game.h"
 #include "link/client.h"
 #include "link/startup.h"
 #include "platform/clock.h"
@@ -58,11 +59,7 @@ protected:
     ClientApp& app;
 };
 
-class ClientApp final : public ScenePort,
-                        public ScreenPort,
-                        public GameTimerPort,
-                        public ProgramPort,
-                        public VoicePort {
+class ClientApp final : public ScreenPort, public ProgramPort, public VoicePort {
 public:
     ClientApp();
     ~ClientApp() override;
@@ -86,18 +83,14 @@ public:
     PictureFiles pictures;
     std::optional<Image> scenePicture; // Show_Pic
     std::unique_ptr<Client> client;
+    // The scene and game timers; the client's scene and game-timer ports.
+    std::unique_ptr<ClientGame> game;
 
-    // ScenePort, ScreenPort, GameTimerPort: the scene and the screen take
-    // these over; until then they keep the switches only.
-    void SwitchFrameTimer(bool on) override { frameTimerOn = on; }
-    void LoadPatternTexture(int, int) override {}
+    // ScreenPort: the play screen takes it over; until then nothing.
     void ResetScreenForNewGame() override {}
     void SwitchFasongTimer(bool) override {}
-    void SwitchGameTimers(bool on) override { gameTimersOn = on; }
     void EndProgram() override;
     void PlayVoicePhrase(const std::string& path) override;
 
     std::unique_ptr<AppStartup> ownStartup;
-    bool frameTimerOn = false;
-    bool gameTimersOn = false;
 };
