@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -80,8 +81,9 @@ TEST_F(MixerTest, SecondPlayCutsTheFirstWhileTwoChannelsSoundTogether) {
     EXPECT_TRUE(sound.directSound->IsPlaying(sound.effectChannels[1]));
 }
 
-// Plays one sound through SDL's disk driver for `ms` and returns the written
-// 16-bit stereo samples at 44100 Hz.
+// Plays one sound through SDL's disk driver until `ms` of output are written
+// (the driver keeps real time, so a loaded machine takes longer) and returns
+// the written 16-bit stereo samples at 44100 Hz.
 std::vector<std::int16_t> RecordToDisk(const SoundTree& tree, const WavSound& wav, bool loop,
                                        unsigned flags, int ms) {
     std::string out = tree.root + "/out.raw";
@@ -97,7 +99,14 @@ std::vector<std::int16_t> RecordToDisk(const SoundTree& tree, const WavSound& wa
             int b = device->CreateSoundBufferFromFile(file, flags);
             EXPECT_NE(b, 0);
             EXPECT_TRUE(device->Play(b, loop));
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            const std::uintmax_t wanted = static_cast<std::uintmax_t>(ms) * 441 / 10 * 4;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            std::error_code ec;
+            while (std::chrono::steady_clock::now() < end &&
+                   (!std::filesystem::exists(out, ec) ||
+                    std::filesystem::file_size(out, ec) < wanted)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         }
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
