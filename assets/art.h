@@ -2,12 +2,14 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "assets/canvas.h"
 
 namespace qvrn::assets {
 
 using PictureSet = std::map<int, Canvas>;
+using DesignSet = std::map<std::string, Canvas>;
 
 // Base colour of gem colour 1 to 4 (0: the diamond's white).
 Rgba GemColour(int colour);
@@ -21,6 +23,7 @@ void DrawGemSheets(Fonts& fonts, PictureSet& out);     // pictures 1 to 5
 void DrawScenePictures(Fonts& fonts, PictureSet& out); // 6, 24, 73, 97, 229, 270-275
 void DrawPanelPictures(Fonts& fonts, PictureSet& out); // 7, 8-23, 197-223, 225, 261-269
 void DrawGifPictures(Fonts& fonts, PictureSet& out);   // the built-in GIF pictures
+void DrawDesignPictures(Fonts& fonts, DesignSet& out); // the forms' own pictures
 
 // A glossy button face with a label, used by the panel and the dialogs.
 struct ButtonLook {

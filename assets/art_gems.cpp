@@ -406,12 +406,19 @@ void DrawGemSheets(Fonts& fonts, PictureSet& out) {
                3, false);
     DigitStrip(strips, fonts, 160, 13, 20, 16, Col(200, 250, 255), Col(90, 200, 255),
                Col(0, 30, 60), 1, true);
+    // The countdown and clock digits are drawn every frame over themselves.
+    BinaryAlpha(strips, {0, 106, 440, 180});
     out[4] = std::move(strips);
 
     // 5: incoming warning
     Canvas warn(288, 36);
     for (int f = 0; f < 8; ++f)
         Paste(warn, WarningFrame(fonts, f), 36 * f, 0);
+    // The top 16 rows stand above the restored well, so every frame draws
+    // over the last one there: they are the same in all frames, and binary.
+    BinaryAlpha(warn, {0, 0, 36, 16});
+    for (int f = 1; f < 8; ++f)
+        Paste(warn, Crop(warn, 0, 0, 36, 16), 36 * f, 0);
     out[5] = std::move(warn);
 }
 

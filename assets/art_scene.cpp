@@ -390,6 +390,9 @@ void DrawScenePictures(Fonts& fonts, PictureSet& out) {
 
     for (int n = 0; n < 6; ++n)
         out[270 + n] = Help(fonts, n);
+    // Below row 168 the attack-pattern help lies outside the restored table
+    // and is drawn over itself every frame.
+    BinaryAlpha(out[272], {0, 168, 344, 196});
 }
 
 } // namespace qvrn::assets

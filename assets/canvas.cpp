@@ -192,6 +192,15 @@ void Composite(Canvas& dst, const Canvas& src, int x, int y) {
     }
 }
 
+void BinaryAlpha(Canvas& c, Box box) {
+    for (int y = std::max(box.y0, 0); y < std::min(box.y1, c.h); ++y) {
+        for (int x = std::max(box.x0, 0); x < std::min(box.x1, c.w); ++x) {
+            Rgba& p = c.At(x, y);
+            p = p.a > 0.5f ? WithAlpha(p, 1) : Rgba{};
+        }
+    }
+}
+
 Canvas Crop(const Canvas& src, int x, int y, int w, int h) {
     Canvas out(w, h);
     for (int j = 0; j < h; ++j) {

@@ -103,6 +103,10 @@ void Composite(Canvas& dst, const Canvas& src, int x, int y); // source-over
 Canvas Crop(const Canvas& src, int x, int y, int w, int h);
 Canvas Resample(const Canvas& src, int w, int h); // area filter
 void GlowAround(Canvas& c, Box box, const Sdf& sdf, Rgba colour, float radius);
+// Makes each pixel of the box fully opaque (alpha above one half) or fully
+// clear, for pixels the client draws again and again with nothing restored
+// under them: only then does drawing twice leave what drawing once leaves.
+void BinaryAlpha(Canvas& c, Box box);
 
 // Text in the packaged CJK font.
 class Fonts {

@@ -130,6 +130,34 @@ inline constexpr PictureEntry kGifPictures[] = {
     {519, 57, 13, "panel word 2, hover"},
 };
 
+// The window-design pictures of the forms, compiled in by name.
+struct DesignEntry {
+    const char* name;
+    int width;
+    int height;
+    const char* use;
+};
+
+inline constexpr DesignEntry kDesignPictures[] = {
+    {"Skin", 46, 220, "main window frame: title strip, sides and bottom"},
+    {"ImgClose.normal", 16, 16, "close button"},
+    {"ImgClose.hover", 16, 16, "close button, hover"},
+    {"ImgClose.pressed", 16, 16, "close button, pressed"},
+    {"ImgMin.normal", 16, 16, "minimise button"},
+    {"ImgMin.hover", 16, 16, "minimise button, hover"},
+    {"ImgMin.pressed", 16, 16, "minimise button, pressed"},
+    {"Icon", 32, 32, "window icon"},
+    {"frmSet", 190, 287, "settings window background with its labels"},
+    {"frmExit", 319, 180, "exit question background"},
+    {"frmOtherExit", 319, 180, "notice window background"},
+    {"Score", 315, 350, "score board background"},
+    {"Hero", 340, 350, "hall of fame background"},
+    {"Talk", 318, 180, "chat log background"},
+    {"frmweb", 796, 476, "web window background"},
+    {"imgOK", 70, 30, "notice OK button"},
+    {"imgCancel", 70, 30, "notice cancel button"},
+};
+
 // Effect sounds in "\sound\" of the program folder.
 inline constexpr const char* kSoundFiles[] = {
     "pressbotton.wav", "slipbotton.wav",     "slippailie.wav",

@@ -9,6 +9,7 @@
 
 #include "assets/picture_table.h"
 #include "platform/image.h"
+#include "services/design_pictures.h"
 #include "services/gif_pictures.h"
 #include "services/qk_codec.h"
 
@@ -65,6 +66,82 @@ TEST(AssetSet, EveryLoadedGifIdDecodesAtItsSize) {
         EXPECT_EQ(image->w, entry.width) << "GIF " << entry.number;
         EXPECT_EQ(image->h, entry.height) << "GIF " << entry.number;
     }
+}
+
+TEST(AssetSet, EveryDesignPictureDecodesAtItsSize) {
+    for (const qvrn::assets::DesignEntry& entry : qvrn::assets::kDesignPictures) {
+        std::optional<Image> image = LoadDesignPicture(entry.name);
+        ASSERT_TRUE(image) << entry.name;
+        EXPECT_EQ(image->w, entry.width) << entry.name;
+        EXPECT_EQ(image->h, entry.height) << entry.name;
+    }
+    EXPECT_FALSE(LoadDesignPicture("Information")); // never shown, not built
+}
+
+// Form backgrounds and the notice buttons cover their forms: no pixel lets
+// what lies below show through.
+TEST(AssetSet, DesignBackgroundsAreOpaque) {
+    for (const char* name : {"Skin", "frmSet", "frmExit", "frmOtherExit", "Score", "Hero", "Talk",
+                             "frmweb", "imgOK", "imgCancel"}) {
+        std::optional<Image> image = LoadDesignPicture(name);
+        ASSERT_TRUE(image) << name;
+        for (std::size_t i = 3; i < image->rgba.size(); i += 4)
+            ASSERT_EQ(image->rgba[i], 255) << name << " pixel " << i / 4;
+    }
+}
+
+Image PictureFile(int number) {
+    auto picture =
+        qvrn::UnpackQk(ReadAll(BuildDir() / "game" / "image" / (std::to_string(number) + ".qk")));
+    std::optional<Image> image = picture ? DecodeImage(*picture) : std::nullopt;
+    return image ? *image : Image{};
+}
+
+std::uint8_t Alpha(const Image& image, int x, int y) {
+    return image.rgba[(static_cast<std::size_t>(y) * image.w + x) * 4 + 3];
+}
+
+// Pixels the scene draws every frame with nothing restored under them must be
+// fully opaque or fully clear, or a second drawing would change them.
+TEST(AssetSet, PixelsDrawnOverThemselvesAreOpaqueOrClear) {
+    struct Region {
+        int picture, x, y, w, h;
+        const char* what;
+    };
+    const Region regions[] = {
+        {4, 0, 106, 440, 54, "countdown digits"},
+        {4, 0, 160, 143, 20, "clock digits and colon"},
+        {5, 0, 0, 288, 16, "top rows of the warning frames"},
+        {272, 0, 168, 344, 28, "attack-pattern help below row 168"},
+    };
+    for (const Region& r : regions) {
+        Image image = PictureFile(r.picture);
+        ASSERT_GT(image.w, 0) << r.picture;
+        int opaque = 0, bad = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                std::uint8_t a = Alpha(image, x, y);
+                opaque += a == 255;
+                bad += a != 0 && a != 255;
+            }
+        EXPECT_EQ(bad, 0) << r.what;
+        EXPECT_GT(opaque, 0) << r.what << " are empty";
+    }
+}
+
+TEST(AssetSet, WarningFramesShareTheirTopRows) {
+    Image warn = PictureFile(5);
+    ASSERT_EQ(warn.w, 288);
+    for (int f = 1; f < 8; ++f)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 36; ++x)
+                for (int k = 0; k < 4; ++k) {
+                    auto at = [&](int frame) {
+                        return warn
+                            .rgba[(static_cast<std::size_t>(y) * warn.w + 36 * frame + x) * 4 + k];
+                    };
+                    ASSERT_EQ(at(f), at(0)) << "frame " << f << " at " << x << "," << y;
+                }
 }
 
 void ExpectPcmWav(const fs::path& path) {
