@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/frames.h"
@@ -12,8 +13,37 @@
 
 namespace {
 
+// The link fixture with its client in storage kept from one input to the
+// next: under the sanitizers a fresh mapping for a client this large costs
+// more than the input itself.
+struct Fixture : RecordingPorts {
+    VirtualClock clock{1000};
+    EventLoop loop{clock};
+    MemoryLink socket{loop};
+    FramePeer peer;
+    Client* client;
+
+    explicit Fixture(void* storage) {
+        socket.peer = &peer;
+        client = new (storage) Client(loop, socket, Ports());
+        client->link.serverHost = "127.0.0.1";
+        client->link.serverPort = 7000;
+        client->link.loginFrame = BuildLogin("player", "key");
+    }
+    ~Fixture() { client->~Client(); }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+
+    Client& c() { return *client; }
+    void RunTicks(int n) { loop.RunFor(static_cast<std::uint32_t>(n) * TimerBongMs); }
+    void Write(const std::vector<std::uint8_t>& bytes) { socket.PeerWrite(bytes); }
+    void Write(const WireFrame& f) { socket.PeerWrite(f.bytes); }
+};
+
+alignas(Client) std::byte g_clientStorage[sizeof(Client)];
+
 // Seats this client at seat 1 and an opponent at seat 2.
-void SeatBoth(LinkFixture& fx) {
+void SeatBoth(Fixture& fx) {
     for (std::uint8_t seat : {std::uint8_t{1}, std::uint8_t{2}}) {
         WireFrame f;
         f[FrameAt::command] = CmdPlayerInfo;
@@ -29,9 +59,10 @@ void SeatBoth(LinkFixture& fx) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    LinkFixture fx;
+    Fixture fx(g_clientStorage);
     FillGifIdTables(fx.c().gifIds, 1.0f);
-    fx.Connect();
+    ConnectDirect(fx.c());
+    fx.RunTicks(5);
     SeatBoth(fx);
     // Each event: one byte of size (0 to 255, times 4 when the top bit of the
     // next byte is set), then that many bytes; one to three ticks between.
