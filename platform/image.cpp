@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -96,16 +98,151 @@ std::optional<Header> ReadHeader(std::span<const std::uint8_t> b, std::string& r
     return std::nullopt;
 }
 
-SDL_Surface* Load(Format format, SDL_RWops* rw) {
-    switch (format) {
-    case Format::Png:
-        return IMG_LoadPNG_RW(rw);
-    case Format::Gif:
-        return IMG_LoadGIF_RW(rw);
-    case Format::Bmp:
-        return IMG_LoadBMP_RW(rw);
+// Why a picture of w x h is refused, or nothing when its size is allowed.
+std::optional<std::string> SizeRefusal(std::uint64_t w, std::uint64_t h) {
+    if (w == 0 || h == 0) {
+        return "the picture has no pixels";
     }
-    return nullptr;
+    const std::string size = std::to_string(w) + " x " + std::to_string(h);
+    if (w > kMaxImageSide || h > kMaxImageSide) {
+        return "the picture is " + size + ", larger than " + std::to_string(kMaxImageSide) + " x " +
+               std::to_string(kMaxImageSide);
+    }
+    if (w * h > kMaxImagePixels) {
+        return "the picture is " + size + ", more than " + std::to_string(kMaxImagePixels) +
+               " pixels";
+    }
+    return std::nullopt;
+}
+
+struct GifSource {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+int ReadGifBytes(GifFileType* gif, GifByteType* out, int n) {
+    auto* source = static_cast<GifSource*>(gif->UserData);
+    const std::size_t take =
+        std::min(static_cast<std::size_t>(std::max(n, 0)), source->bytes.size() - source->at);
+    std::memcpy(out, source->bytes.data() + source->at, take);
+    source->at += take;
+    return static_cast<int>(take);
+}
+
+std::string GifFailure(int error) {
+    const char* text = GifErrorString(error);
+    return std::string("the GIF is damaged: ") + (text != nullptr ? text : "unknown error");
+}
+
+// Reads up to the first image descriptor; a graphic control block before it
+// gives the transparent colour.
+bool ReadToFirstGifImage(GifFileType* gif, int& transparent, std::string& reason) {
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+            reason = GifFailure(gif->Error);
+            return false;
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_ERROR) {
+                reason = GifFailure(gif->Error);
+                return false;
+            }
+            return true;
+        }
+        if (type != EXTENSION_RECORD_TYPE) {
+            reason = "the GIF holds no picture";
+            return false;
+        }
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
+            reason = GifFailure(gif->Error);
+            return false;
+        }
+        GraphicsControlBlock control;
+        if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
+            DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+            transparent = control.TransparentColor;
+        }
+        while (block != nullptr) {
+            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+                reason = GifFailure(gif->Error);
+                return false;
+            }
+        }
+    }
+}
+
+// The first picture of a GIF, its own size, with the transparent colour clear.
+// Repaired: decoded by giflib; SDL_image's GIF loader crashed on crafted files.
+ImageDecoding DecodeGif(std::span<const std::uint8_t> bytes) {
+    ImageDecoding result;
+    GifSource source{bytes};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, ReadGifBytes, &error);
+    if (gif == nullptr) {
+        result.refusal = GifFailure(error);
+        return result;
+    }
+    struct Closer {
+        GifFileType* gif;
+        ~Closer() {
+            int ignored = 0;
+            DGifCloseFile(gif, &ignored);
+        }
+    } closer{gif};
+    int transparent = NO_TRANSPARENT_COLOR;
+    if (!ReadToFirstGifImage(gif, transparent, result.refusal)) {
+        return result;
+    }
+    const GifImageDesc& desc = gif->Image;
+    if (desc.Width < 0 || desc.Height < 0) {
+        result.refusal = "the GIF is damaged: a negative size";
+        return result;
+    }
+    if (std::optional<std::string> refusal = SizeRefusal(desc.Width, desc.Height)) {
+        result.refusal = *refusal;
+        return result;
+    }
+    const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    if (map == nullptr || map->Colors == nullptr) {
+        result.refusal = "the GIF has no colour table";
+        return result;
+    }
+    try {
+        Image image{desc.Width, desc.Height, {}};
+        image.rgba.resize(static_cast<std::size_t>(image.w) * image.h * 4);
+        std::vector<GifPixelType> line(static_cast<std::size_t>(image.w));
+        // An interlaced picture comes in four passes of rows.
+        constexpr int starts[] = {0, 4, 2, 1};
+        constexpr int steps[] = {8, 8, 4, 2};
+        const int passes = desc.Interlace ? 4 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            const int step = desc.Interlace ? steps[pass] : 1;
+            for (int y = desc.Interlace ? starts[pass] : 0; y < image.h; y += step) {
+                if (DGifGetLine(gif, line.data(), image.w) == GIF_ERROR) {
+                    result.refusal = GifFailure(gif->Error);
+                    return result;
+                }
+                std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(y) * image.w * 4;
+                for (GifPixelType index : line) {
+                    if (index < map->ColorCount) {
+                        const GifColorType& colour = map->Colors[index];
+                        out[0] = colour.Red;
+                        out[1] = colour.Green;
+                        out[2] = colour.Blue;
+                    }
+                    out[3] = index == transparent ? 0 : 255;
+                    out += 4;
+                }
+            }
+        }
+        result.image = std::move(image);
+    } catch (const std::bad_alloc&) {
+        result.refusal = "not enough memory for the picture";
+    }
+    return result;
 }
 
 } // namespace
@@ -122,30 +259,26 @@ ImageDecoding DecodeImageChecked(std::span<const std::uint8_t> bytes) {
     if (!header) {
         return result;
     }
-    if (header->w == 0 || header->h == 0) {
-        result.refusal = "the picture has no pixels";
+    if (std::optional<std::string> refusal = SizeRefusal(header->w, header->h)) {
+        result.refusal = *refusal;
         return result;
     }
-    if (header->w > kMaxImageSide || header->h > kMaxImageSide) {
-        result.refusal = "the picture is " + std::to_string(header->w) + " x " +
-                         std::to_string(header->h) + ", larger than " +
-                         std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide);
-        return result;
+    if (header->format == Format::Gif) {
+        return DecodeGif(bytes);
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) {
         result.refusal = SDL_GetError();
         return result;
     }
-    SDL_Surface* loaded = Load(header->format, rw);
+    SDL_Surface* loaded = header->format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadBMP_RW(rw);
     SDL_RWclose(rw);
     if (loaded == nullptr) {
         result.refusal = std::string("the picture cannot be decoded: ") + IMG_GetError();
         return result;
     }
     SDL_Surface* rgba = nullptr;
-    if (loaded->w > 0 && loaded->h > 0 && static_cast<std::uint32_t>(loaded->w) <= kMaxImageSide &&
-        static_cast<std::uint32_t>(loaded->h) <= kMaxImageSide) {
+    if (loaded->w > 0 && loaded->h > 0 && !SizeRefusal(loaded->w, loaded->h)) {
         rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     }
     SDL_FreeSurface(loaded);

@@ -15,6 +15,8 @@ struct Image {
 
 // The widest and tallest picture decoded; the system's largest is 1200 x 1080.
 inline constexpr std::uint32_t kMaxImageSide = 4096;
+// The most pixels a picture may have: twice the largest.
+inline constexpr std::uint64_t kMaxImagePixels = 2 * 1200 * 1080;
 
 // A decoded picture, or the reason it was refused (one line, UTF-8).
 struct ImageDecoding {
@@ -24,8 +26,9 @@ struct ImageDecoding {
 
 // Decodes the bytes of a PNG, GIF or BMP file, told apart by their
 // signature; any other format is refused. The size in the header is checked
-// before decoding: a picture without pixels or wider or taller than
-// kMaxImageSide is refused, as is one that memory cannot hold.
+// before decoding: a picture without pixels, wider or taller than
+// kMaxImageSide or of more than kMaxImagePixels is refused, as is one that
+// memory cannot hold. A GIF gives its first picture.
 ImageDecoding DecodeImageChecked(std::span<const std::uint8_t> bytes);
 
 // The same, without the reason.

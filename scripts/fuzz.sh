@@ -4,6 +4,7 @@
 # Each target starts from a copy of its corpus (tests/fuzz/<name>/corpus) and
 # stops after <runs> inputs (default 1000000); an input over 1 s or a process
 # over 512 MB counts as a failure. Findings land in build/fuzz/findings.
+# JOBS sets the build's parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --fuzz
@@ -12,7 +13,7 @@ runs=${1:-1000000}
 shift || true
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVRN_FUZZ=ON -DQVRN_TESTS=OFF \
   -DQVRN_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qvrn_fuzz_all
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target qvrn_fuzz_all
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for dir in tests/fuzz/*/corpus; do
@@ -20,6 +21,9 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# A large block's shadow is cleared in place and a new block is not filled:
+# with the defaults, mapping and filling a client took most of each input.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-clear_shadow_mmap_threshold=1073741824:max_malloc_fill_size=0}
 for name in "${targets[@]}"; do
   work="$build/work/$name"
   mkdir -p "$work" "$build/findings/$name"

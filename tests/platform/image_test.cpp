@@ -2,6 +2,7 @@
 // refused input.
 #include "platform/image.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +65,49 @@ Bytes Gif(std::uint16_t w = 4, std::uint16_t h = 3, std::uint16_t screenW = 4,
     return b;
 }
 
+int AppendGifBytes(GifFileType* gif, const GifByteType* data, int n) {
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), data, data + n);
+    return n;
+}
+
+// The colour index of pixel (x, y) in EncodedGif: black, red, green, blue.
+int GifIndex(int x, int y) {
+    return (x + 2 * y) % 4;
+}
+
+enum class Colours { Global, Local };
+
+// A w x h GIF written by giflib, its four colours in the global table or in
+// the picture's own, its rows in order or interlaced.
+Bytes EncodedGif(int w, int h, bool interlace, Colours table = Colours::Global) {
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
+    GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifPutScreenDesc(gif, w, h, 2, 0, table == Colours::Global ? map : nullptr);
+    EGifPutImageDesc(gif, 0, 0, w, h, interlace, table == Colours::Local ? map : nullptr);
+    std::vector<int> rows;
+    const int starts[] = {0, 4, 2, 1};
+    const int steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < (interlace ? 4 : 1); ++pass) {
+        for (int y = interlace ? starts[pass] : 0; y < h; y += interlace ? steps[pass] : 1) {
+            rows.push_back(y);
+        }
+    }
+    std::vector<GifPixelType> line(static_cast<std::size_t>(w));
+    for (int y : rows) {
+        for (int x = 0; x < w; ++x) {
+            line[x] = static_cast<GifPixelType>(GifIndex(x, y));
+        }
+        EGifPutLine(gif, line.data(), w);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
 Bytes Prefix(Bytes bytes, std::size_t n) {
     bytes.resize(n);
     return bytes;
@@ -101,6 +145,42 @@ TEST(DecodeImage, PngGifAndBmpDecode) {
     EXPECT_EQ(topDown.image->h, 2);
 }
 
+TEST(DecodeImage, GifRowsAndColoursComeFromEitherTable) {
+    constexpr std::uint8_t colours[4][3] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (bool interlace : {false, true}) {
+        for (Colours table : {Colours::Global, Colours::Local}) {
+            ImageDecoding gif = DecodeImageChecked(EncodedGif(7, 11, interlace, table));
+            ASSERT_TRUE(gif.image) << gif.refusal;
+            ASSERT_EQ(gif.image->w, 7);
+            ASSERT_EQ(gif.image->h, 11);
+            for (int y = 0; y < 11; ++y) {
+                for (int x = 0; x < 7; ++x) {
+                    const std::uint8_t* p = &gif.image->rgba[(y * 7 + x) * 4];
+                    const std::uint8_t* want = colours[GifIndex(x, y)];
+                    ASSERT_TRUE(p[0] == want[0] && p[1] == want[1] && p[2] == want[2] &&
+                                p[3] == 255)
+                        << "interlace " << interlace << " table " << static_cast<int>(table)
+                        << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(DecodeImage, DamagedGifDataIsRefused) {
+    const Bytes whole = EncodedGif(40, 30, false);
+    ImageDecoding cut = DecodeImageChecked(Prefix(whole, whole.size() / 2));
+    EXPECT_FALSE(cut.image);
+    EXPECT_NE(cut.refusal.find("damaged"), std::string::npos) << cut.refusal;
+
+    Bytes bare = Gif();
+    bare[10] = 0; // no global colour table, and the picture has none
+    bare.erase(bare.begin() + 13, bare.begin() + 25);
+    ImageDecoding noColours = DecodeImageChecked(bare);
+    EXPECT_FALSE(noColours.image);
+    EXPECT_NE(noColours.refusal.find("no colour table"), std::string::npos) << noColours.refusal;
+}
+
 TEST(DecodeImage, SizeFromTheHeaderIsCheckedBeforeDecoding) {
     struct Case {
         const char* what;
@@ -118,6 +198,9 @@ TEST(DecodeImage, SizeFromTheHeaderIsCheckedBeforeDecoding) {
         {"BMP 3 x -60000", Bmp(3, -60000), "3 x 60000, larger"},
         {"BMP width -3", Bmp(-3, 2), "larger"},
         {"BMP 0 x 100", Bmp(0, 100), "no pixels"},
+        {"PNG 2000 x 1500", PngSized(2000, 1500), "2000 x 1500, more than 2592000 pixels"},
+        {"GIF 4096 x 1000", Gif(4096, 1000, 4096, 1000), "more than 2592000 pixels"},
+        {"BMP 1700 x -1700", Bmp(1700, -1700), "more than 2592000 pixels"},
     };
     for (const Case& c : cases) {
         ImageDecoding decoded = DecodeImageChecked(c.bytes);
@@ -125,9 +208,9 @@ TEST(DecodeImage, SizeFromTheHeaderIsCheckedBeforeDecoding) {
         EXPECT_NE(decoded.refusal.find(c.reason), std::string::npos)
             << c.what << ": " << decoded.refusal;
     }
-    // the largest side allowed still decodes
-    Image wide = Pattern(4096, 1);
-    EXPECT_TRUE(DecodeImage(EncodePng(wide)));
+    // the largest side and the most pixels allowed still decode
+    EXPECT_TRUE(DecodeImage(EncodePng(Pattern(4096, 1))));
+    EXPECT_TRUE(DecodeImage(EncodedGif(2400, 1080, true)));
 }
 
 TEST(DecodeImage, OtherBytesAreRefusedWithAReason) {
