@@ -94,8 +94,10 @@ void AppStartup::LoadScenePictures() {
     app.scenePicture = LoadImageFile(app.pictures, path, "6.qk");
 }
 
-ClientApp::ClientApp() {
-    std::optional<ProgramFolder> folder = ExecutableFolder();
+ClientApp::ClientApp(std::optional<ProgramFolder> folder) {
+    if (!folder) {
+        folder = ExecutableFolder();
+    }
     ProgramFolder programFolder = folder ? *folder : ProgramFolder{"."};
     std::string error;
     busDir = BusDir(error);

@@ -61,7 +61,8 @@ protected:
 
 class ClientApp final : public ScreenPort, public ProgramPort, public VoicePort {
 public:
-    ClientApp();
+    // The program folder is the executable's unless one is given.
+    explicit ClientApp(std::optional<ProgramFolder> folder = std::nullopt);
     ~ClientApp() override;
 
     // Runs the start-up with the launch line (GBK); false when the program

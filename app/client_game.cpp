@@ -87,6 +87,9 @@ void ClientGame::SpawnTick() {
             afterDeal();
         }
     }
+    if (afterSpawnTick) {
+        afterSpawnTick();
+    }
 }
 
 void ClientGame::FrameTick() {

@@ -37,9 +37,11 @@ public:
     SceneStep stepOtherBoard = nullptr;
 
     // Called before each keyboard tick (a bot presses its keys here), after a
-    // spawn tick that dealt a pair and after each rendered frame.
+    // spawn tick that dealt a pair, after every spawn tick and after each
+    // rendered frame.
     std::function<void()> beforeKeyboardTick;
     std::function<void()> afterDeal;
+    std::function<void()> afterSpawnTick;
     std::function<void()> afterFrame;
     // The pattern texture of a side (0 own, 1 opponent) from picture file n.
     std::function<void(int side, int pictureFile)> onLoadPatternTexture;

@@ -41,9 +41,12 @@ bool Hall::Open(std::string& error) {
     return true;
 }
 
-bool Hall::Launch(const std::string& program, const std::string& line, std::string& error) {
+bool Hall::Launch(const std::string& program, const std::vector<std::string>& options,
+                  const std::string& line, std::string& error) {
     setenv("QVRN_BUS_DIR", busDir.c_str(), 1);
-    ProcessStart start = StartProcess(program, {line});
+    std::vector<std::string> args = options;
+    args.push_back(line);
+    ProcessStart start = StartProcess(program, args);
     if (!start.started) {
         error = start.error;
         return false;

@@ -23,9 +23,10 @@ public:
     bool Open(std::string& error);
     const std::string& BusFolder() const { return busDir; }
 
-    // Starts program with the line as its one argument, no shell; the client
-    // finds this bus through QVRN_BUS_DIR.
-    bool Launch(const std::string& program, const std::string& line, std::string& error);
+    // Starts program with the options and then the line as its arguments, no
+    // shell; the client finds this bus through QVRN_BUS_DIR.
+    bool Launch(const std::string& program, const std::vector<std::string>& options,
+                const std::string& line, std::string& error);
 
     // One order: a message code (22, 771, 1024, 1125) posted to the client,
     // "mute" (sends get no answer) or "quit" (the hall's window goes away).

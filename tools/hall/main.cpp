@@ -1,10 +1,12 @@
-// hall --bus DIR --launch PROGRAM LINE: the hall's window on a bus, a client
-// started with the launch line, orders read from stdin.
+// hall --bus DIR [--arg OPTION]... --launch PROGRAM LINE: the hall's window on
+// a bus, a client started with the options (a bot seat's) and the launch
+// line, orders read from stdin.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "tools/hall/hall.h"
@@ -12,7 +14,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: hall [--bus DIR] [--launch PROGRAM LINE]\n"
+    std::fprintf(stderr, "usage: hall [--bus DIR] [--arg OPTION]... [--launch PROGRAM LINE]\n"
                          "orders on stdin: 22, 771, 1024, 1125, mute, quit\n");
     return 2;
 }
@@ -21,10 +23,13 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string bus, program, line;
+    std::vector<std::string> options;
     bool launch = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--bus") == 0 && i + 1 < argc) {
             bus = argv[++i];
+        } else if (std::strcmp(argv[i], "--arg") == 0 && i + 1 < argc) {
+            options.emplace_back(argv[++i]);
         } else if (std::strcmp(argv[i], "--launch") == 0 && i + 2 < argc) {
             program = argv[++i];
             line = argv[++i];
@@ -48,7 +53,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hall: %s\n", error.c_str());
         return 1;
     }
-    if (launch && !hall.Launch(program, line, error)) {
+    if (launch && !hall.Launch(program, options, line, error)) {
         std::fprintf(stderr, "hall: %s\n", error.c_str());
         return 1;
     }

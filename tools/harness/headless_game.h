@@ -9,24 +9,6 @@
 #include "scene/scene_state.h"
 #include "tools/harness/headless_client.h"
 
-// A scripted keyboard that places each pair greedily (colour matches, low
-// columns) and, from pair `stackFrom` on, stacks every pair in column 4.
-class BotKeyboard {
-public:
-    BotKeyboard(std::uint32_t seed, int stackFrom) : stackFrom(stackFrom), seed(seed) {}
-    void OnDeal(HeadlessClient& c);
-    void BeforeTick(HeadlessClient& c);
-
-private:
-    int stackFrom;
-    std::uint32_t seed;
-    int targetCol = 4;
-    int turnsWanted = 0;
-    int turnsTried = 0;
-    int moveTries = 0;
-    bool pressedLast = false;
-};
-
 struct HeadlessGameOptions {
     std::uint32_t seed = 1;
     SceneLayout layout;

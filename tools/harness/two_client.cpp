@@ -6,45 +6,13 @@
 #include "engine/pair_moves.h"
 #include "scene/other_well_step.h"
 #include "scene/render_frame.h"
+#include "tools/harness/bot_keyboard.h"
 #include "tools/harness/headless_game.h"
+#include "tools/harness/landings.h"
 
 namespace {
 
 constexpr std::uint32_t PipeTickMs = 5;
-
-bool Shared(const BoardCell& a, const BoardCell& b) {
-    if (a.occupied != b.occupied)
-        return false;
-    if (a.occupied != 1)
-        return true;
-    if (a.kind != b.kind || a.colour != b.colour || a.counter != b.counter ||
-        a.inPowerGem != b.inPowerGem)
-        return false;
-    return a.inPowerGem != 1 || (a.powerBottom == b.powerBottom && a.powerRight == b.powerRight &&
-                                 a.powerHeight == b.powerHeight && a.powerWidth == b.powerWidth);
-}
-
-// What a frame of the mirror changes when it resolves a landing.
-struct ReplayMark {
-    std::int16_t replayingMoves = 0;
-    std::int16_t replayStep = 0;
-
-    static ReplayMark Of(const EngineState& e) {
-        return {e.scene.replayingMoves, e.scene.replayStep};
-    }
-};
-
-// The frame after `before` resolved a landing on the mirror: the step of the
-// moves event advanced (skipped moves included) past a landing, the pair is
-// gone and the landing is resolved. (A landing that is the only entry of its
-// event leaves otherResolved at 1 across the frame, so its edge alone is not
-// enough.)
-bool MirrorResolvedLanding(const ReplayMark& before, const EngineState& e) {
-    const SceneFields& f = e.scene;
-    return before.replayingMoves == 1 && f.replayStep > before.replayStep && f.otherResolved == 1 &&
-           f.otherLastAction == MoveLanded && f.bOtherRow1 == 0 && f.bOtherCol1 == 0 &&
-           f.bOtherRow2 == 0 && f.bOtherCol2 == 0;
-}
 
 bool HasPowerGem(const Board& b) {
     return std::any_of(b.cells.begin(), b.cells.end(),
@@ -56,8 +24,8 @@ bool HasPowerGem(const Board& b) {
 std::string MirrorDifference(const Board& own, const Board& mirror) {
     bool differ = false;
     for (int i = 0; i < BoardCells && !differ; ++i)
-        differ = !Shared(own.cells[static_cast<std::size_t>(i)],
-                         mirror.cells[static_cast<std::size_t>(i)]);
+        differ = !SameSharedFields(own.cells[static_cast<std::size_t>(i)],
+                                   mirror.cells[static_cast<std::size_t>(i)]);
     if (!differ)
         return {};
     std::string out = "row  own well                      mirror well\n";
@@ -68,7 +36,7 @@ std::string MirrorDifference(const Board& own, const Board& mirror) {
         for (int c = 1; c <= BoardCols; ++c) {
             std::string a = CellText(own.Cell(r, c));
             std::string b = CellText(mirror.Cell(r, c));
-            rowDiffers = rowDiffers || !Shared(own.Cell(r, c), mirror.Cell(r, c));
+            rowDiffers = rowDiffers || !SameSharedFields(own.Cell(r, c), mirror.Cell(r, c));
             a.resize(5, ' ');
             b.resize(5, ' ');
             left += a;
@@ -173,8 +141,7 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
     MirrorGameResult result;
     std::array<std::vector<Board>, 2> ownWells;    // client i's own well at its landings
     std::array<std::vector<Board>, 2> mirrorWells; // client i's mirror of the other
-    std::array<std::int16_t, 2> ownResolved{};
-    std::array<ReplayMark, 2> before{};
+    std::array<LandingWatch, 2> landings{};
     std::array<bool, 2> dropSince{};
     std::array<std::uint8_t, 2> roundOver{};
 
@@ -201,8 +168,12 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
         if (o.pressKeys) {
             c.beforeKeyboardTick = [&o, i](HeadlessClient& cl) { o.pressKeys(i, cl); };
         } else if (o.keys == MirrorGameOptions::Keys::Greedy) {
-            c.afterDeal = [&bots, si](HeadlessClient& cl) { bots[si].OnDeal(cl); };
-            c.beforeKeyboardTick = [&bots, si](HeadlessClient& cl) { bots[si].BeforeTick(cl); };
+            c.afterDeal = [&bots, si](HeadlessClient& cl) {
+                bots[si].OnDeal(cl.engine, cl.pairsDealt);
+            };
+            c.beforeKeyboardTick = [&bots, si](HeadlessClient& cl) {
+                bots[si].BeforeTick(cl.engine, cl.keyboard);
+            };
         } else if (o.keys == MirrorGameOptions::Keys::Random) {
             c.beforeKeyboardTick = [&randomKeys, si](HeadlessClient& cl) {
                 randomKeys[si].BeforeTick(cl);
@@ -212,7 +183,7 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
             const EngineState& e = cl.engine;
             if (e.ownDropState != DropIdle)
                 dropSince[si] = true;
-            if (ownResolved[si] == 0 && e.scene.ownResolved == 1) {
+            if (landings[si].OwnLanded(e)) {
                 ownWells[si].push_back(e.ownBoard);
                 ++result.ownLandings[si];
                 if (HasPowerGem(e.ownBoard))
@@ -226,18 +197,16 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
                 dropSince[si] = false;
                 check(i, ownWells[si].size() - 1);
             }
-            ownResolved[si] = e.scene.ownResolved;
         };
         c.afterFrame = [&, i, si](HeadlessClient& cl) {
             const EngineState& e = cl.engine;
             if (e.ownDropState != DropIdle)
                 dropSince[si] = true;
-            if (MirrorResolvedLanding(before[si], e)) {
+            if (landings[si].MirrorLanded(e)) {
                 mirrorWells[si].push_back(e.otherBoard);
                 ++result.mirrorLandings[si];
                 check(1 - i, mirrorWells[si].size() - 1);
             }
-            before[si] = ReplayMark::Of(e);
             // The loss notice follows every landing of the pair before the
             // top-out on the mirror.
             const auto loser = static_cast<std::size_t>(1 - i);
