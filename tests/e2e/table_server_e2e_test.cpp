@@ -11,6 +11,7 @@
 
 #include "engine/frames.h"
 #include "link/result_sheet.h"
+#include "tests/e2e/server_log.h"
 #include "tools/table_server/loopback_seat.h"
 
 namespace fs = std::filesystem;
@@ -22,21 +23,6 @@ constexpr int Limit = 10000; // ms for any one expected frame
 std::string Program() {
     const char* build = std::getenv("QVRN_BUILD_DIR");
     return std::string(build ? build : ".") + "/tools/table-server";
-}
-
-// Every byte the log shows of a login frame, as "index=value" tokens.
-std::vector<int> LoggedLoginBytes(const std::string& log) {
-    std::vector<int> indexes;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("cmd 18:") == std::string::npos)
-            continue;
-        std::istringstream tokens(line.substr(line.find("cmd 18:") + 7));
-        for (std::string t; tokens >> t;)
-            if (t.find('=') != std::string::npos && t.find('-') == std::string::npos)
-                indexes.push_back(std::stoi(t.substr(0, t.find('='))));
-    }
-    return indexes;
 }
 
 TEST(TableServerProgram, PlaysAGameToItsResultOverLoopback) {
@@ -94,7 +80,7 @@ TEST(TableServerProgram, PlaysAGameToItsResultOverLoopback) {
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("cmd 9:"), std::string::npos);
     EXPECT_EQ(log.find(key), std::string::npos);
-    for (int index : LoggedLoginBytes(log))
+    for (int index : e2e::LoggedLoginBytes(log))
         EXPECT_TRUE(index < 32 || index > 259) << "login byte " << index << " in the log";
     fs::remove_all(dir);
 }
