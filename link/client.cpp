@@ -6,6 +6,7 @@
 
 #include "engine/resets.h"
 #include "link/central_tick.h"
+#include "link/keep_alive.h"
 #include "platform/text.h"
 
 Client::Client(EventLoop& l, TcpLink& s, ClientPorts p) : loop(l), socket(s), ports(p) {
@@ -16,6 +17,11 @@ Client::Client(EventLoop& l, TcpLink& s, ClientPorts p) : loop(l), socket(s), po
         if (onKeepAlive)
             onKeepAlive(*this);
     });
+    timerReconnect = loop.AddTimer(TimerReconnectMs, [this] { ReconnectCountdownTick(*this); });
+    timerCount = loop.AddTimer(TimerCountMs, [this] { ReconnectAttemptTick(*this); });
+    onKeepAlive = TimerKeepAliveTick;
+    loadReconnectWindow = LoadReconnectWindow;
+    onProxyData = OnProxyData;
     socket.onData = [this](std::size_t n) { OnSocketData(*this, n); };
     // The peer closed: close our side too; the link watch sees it.
     socket.onClose = [this] { socket.Close(); };
@@ -25,6 +31,8 @@ Client::~Client() {
     ++link.connectGeneration; // ends a connect wait that is still pumping
     loop.RemoveTimer(timerBong);
     loop.RemoveTimer(timerKeepAlive);
+    loop.RemoveTimer(timerReconnect);
+    loop.RemoveTimer(timerCount);
     socket.onData = nullptr;
     socket.onClose = nullptr;
 }
@@ -99,13 +107,17 @@ void OnSocketData(Client& c, std::size_t available) {
     c.link.receiveBacklog = got < available;
 }
 
-void ConnectDirect(Client& c) {
+void BeginConnection(Client& c) {
     ++c.link.connectGeneration;
     c.link.loginSent = false;
     // Repaired: each connection starts with an empty receive ring; a partial
     // frame of the last one would misalign every later frame.
     c.link.receiveRing.Empty();
     c.link.receiveBacklog = false;
+}
+
+void ConnectDirect(Client& c) {
+    BeginConnection(c);
     c.socket.Connect(c.link.serverHost, c.link.serverPort);
     c.loop.SetTimerEnabled(c.timerBong, true);
     c.link.gates.connectPending = true;

@@ -14,6 +14,8 @@
 #include "link/play_screen.h"
 #include "link/player_records.h"
 #include "link/ports.h"
+#include "link/proxy.h"
+#include "link/reconnect.h"
 #include "link/rings.h"
 #include "platform/event_loop.h"
 #include "platform/files.h"
@@ -66,6 +68,7 @@ struct LinkState {
 
     // The connection.
     std::int16_t frameMode = -1; // -1 frames, 0 the proxy exchange
+    ProxyState proxy;
     WireFrame loginFrame;
     std::string serverHost;
     std::uint16_t serverPort = 0;
@@ -96,6 +99,9 @@ struct LinkState {
     std::array<std::int16_t, 4> womenVoiceUsed{};
     std::array<std::int16_t, 4> menVoiceUsed{};
     std::uint32_t otherEventsRefused = 0; // opponent events the full queue refused
+
+    // The hidden reconnection window.
+    ReconnectWindow reconnect;
 };
 
 // The ports a client calls. Every one must be set.
@@ -129,9 +135,11 @@ public:
     ClientPorts ports;
     TimerId timerBong = 0;
     TimerId timerKeepAlive = 0;
+    TimerId timerReconnect = 0; // the reconnection window's two timers
+    TimerId timerCount = 0;
 
     // TimerKeepAlive's handler; the reconnection window's load; the proxy
-    // exchange's data event. Empty: nothing.
+    // exchange's data event. Set to the link's own; empty: nothing.
     std::function<void(Client&)> onKeepAlive;
     std::function<void(Client&)> loadReconnectWindow;
     std::function<void(Client&, std::size_t)> onProxyData;
@@ -153,6 +161,10 @@ private:
 
 // Ends the program through the port and marks the client as ending.
 void EndClientProgram(Client& client);
+
+// A new connection: abandons any connect wait in progress, and nothing of
+// the last connection's frames is sent or cut on it.
+void BeginConnection(Client& client);
 
 // Starts a direct connection to serverHost and serverPort and arms the
 // connect gate, abandoning any connect wait in progress.

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "link/proxy.h"
+
 namespace {
 
 constexpr std::array<const char*, LaunchFieldCount + 1> FieldNames = {
@@ -56,22 +58,7 @@ std::optional<std::uint16_t> PortNumber(std::string_view text) {
 }
 
 bool DottedIpv4(std::string_view text) {
-    int parts = 0;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t dot = text.find('.', start);
-        std::string_view part =
-            text.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != part.npos ||
-            std::stoi(std::string(part)) > 255) {
-            return false;
-        }
-        ++parts;
-        if (dot == std::string_view::npos) {
-            return parts == 4;
-        }
-        start = dot + 1;
-    }
+    return ParseIpv4(text).has_value();
 }
 
 LaunchParse Refuse(int field, std::string why) {

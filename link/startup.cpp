@@ -111,7 +111,7 @@ void StartConnection(Client& c) {
         break;
     case ModeSocks5:
         c.link.gates.connectPending = false;
-        std::fprintf(stderr, "qvrn: the SOCKS5 proxy connection is not built yet: no connection\n");
+        StartProxyConnect(c);
         break;
     default:
         std::fprintf(stderr, "qvrn: connection mode %d is not known: no connection\n",
@@ -301,7 +301,7 @@ std::int32_t HallWindowProc(Client& c, const BusMessage& m) {
                 c.socket.Close();
             }
             c.link.gates.connectPending = false;
-            std::fprintf(stderr, "qvrn: the SOCKS5 proxy connection is not built yet\n");
+            StartProxyConnect(c);
         }
         c.screen.buttonLatch[ButtonReady] = 0;
         c.screen.timeImgVisible = false;
