@@ -90,10 +90,15 @@ TEST_F(LoginTest, ConnectOrderConnectsAgain) {
     ASSERT_EQ(peer.Frames().size(), before + 1);
     EXPECT_EQ(peer.Frames().back().command(), CmdLogin);
 
-    // Mode 5 closes the open socket and, without a proxy exchange yet, stays closed.
+    // Mode 5 closes the open socket and starts the proxy exchange.
     c().launch.connectionMode = ModeSocks5;
+    c().launch.proxyHost = "10.0.0.9";
+    c().launch.proxyPort = 1080;
     Order(c(), HallConnecting);
-    EXPECT_EQ(socket.State(), TcpClosed);
+    EXPECT_EQ(peer.closes, 2);
+    EXPECT_EQ(socket.host, "10.0.0.9");
+    EXPECT_EQ(std::vector<std::uint8_t>(peer.bytes.end() - 4, peer.bytes.end()),
+              (std::vector<std::uint8_t>{5, 2, 0, 2}));
     EXPECT_FALSE(c().link.gates.connectPending);
 }
 

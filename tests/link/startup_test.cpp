@@ -67,15 +67,24 @@ TEST_F(StartupTest, SpectatorKeepsItsNumber) {
     EXPECT_TRUE(c().link.gates.connectPending);
 }
 
-TEST_F(StartupTest, ModesThatMakeNoConnection) {
-    for (const char* line :
-         {"abc$k$127.0.0.1$7000$room$5$10.0.0.9$1080$u$secret$", "abc$k$127.0.0.1$7000$room$3$"}) {
+TEST_F(StartupTest, ModesThatMakeNoDirectConnection) {
+    struct Case {
+        const char* line;
+        int state;
+        std::vector<std::uint8_t> sent;
+    };
+    const Case cases[] = {
+        {"abc$k$127.0.0.1$7000$room$5$10.0.0.9$1080$u$secret$", TcpConnected, {5, 2, 0, 2}},
+        {"abc$k$127.0.0.1$7000$room$3$", TcpClosed, {}},
+    };
+    for (const Case& k : cases) {
         LoginClient t;
         RecordingStartup p;
-        ASSERT_TRUE(RunStartup(t.c(), p, line));
-        EXPECT_FALSE(t.c().link.gates.connectPending) << line;
+        ASSERT_TRUE(RunStartup(t.c(), p, k.line));
+        EXPECT_FALSE(t.c().link.gates.connectPending) << k.line;
         EXPECT_FALSE(t.loop.TimerEnabled(t.c().timerBong));
-        EXPECT_EQ(t.socket.State(), TcpClosed);
+        EXPECT_EQ(t.socket.State(), k.state);
+        EXPECT_EQ(t.socket.sent, k.sent); // the proxy's greeting
     }
 }
 
