@@ -23,8 +23,12 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: table-server [--port N] [--seed S] [--stake N] [--games N] [--log FILE]\n"
                  "                    [--level N] [--login-reply N] [--orders last|each|air]\n"
+                 "                    [--reconnect-reply N] [--withhold-attack SECONDS]\n"
                  "  --port 0 (the default) picks a free port; the port is printed on stdout.\n"
-                 "  --games N ends the server after N results (0: never).\n");
+                 "  --games N ends the server after N results (0: never).\n"
+                 "  --reconnect-reply N answers a lost seat's reconnection with N (1 takes\n"
+                 "    the game over, 0 refuses); --withhold-attack S sends no keep-alive\n"
+                 "    answer for S seconds after each game start.\n");
     return 2;
 }
 
@@ -74,6 +78,10 @@ int main(int argc, char** argv) {
             options.level = static_cast<std::uint8_t>(n);
         } else if (arg == "--login-reply" && n <= 255) {
             options.loginReply = static_cast<std::uint8_t>(n);
+        } else if (arg == "--reconnect-reply" && n <= 255) {
+            options.reconnectReply = static_cast<std::uint8_t>(n);
+        } else if (arg == "--withhold-attack" && n <= 86400) {
+            options.withholdAttackMs = static_cast<std::uint32_t>(n * 1000);
         } else {
             return Usage();
         }

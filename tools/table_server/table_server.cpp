@@ -18,7 +18,7 @@ constexpr std::size_t InfoSeatId = 168;
 constexpr std::size_t InfoReady = 208;
 constexpr std::size_t InfoSeat = 226;
 constexpr std::uint8_t SubKeepAliveAnswer = 2;
-constexpr std::uint8_t ReconnectRefused = 2;
+constexpr std::size_t SentKept = 4096; // frames kept for sending again
 
 void PutText(std::array<std::uint8_t, 218>& payload, std::size_t at, std::size_t size,
              const std::string& text) {
@@ -43,14 +43,25 @@ bool Redacted(std::uint8_t command, std::size_t at) {
 
 } // namespace
 
+// A frame waiting for its client; a frame sent again keeps its number.
+struct Outgoing {
+    WireFrame frame;
+    bool numbered = false;
+    std::uint16_t number = 0;
+};
+
 struct TableServer::Client {
     int number = 0;
     ServerConnection* connection = nullptr; // null once closed
+    int owner = -1;                         // the client whose seat this connection took over
+    bool lost = false; // closed during a game; the seat and its frames are kept
     std::vector<std::uint8_t> input;
-    std::deque<WireFrame> output;
+    std::deque<Outgoing> output;
+    std::deque<Outgoing> sent; // the last frames sent, with their numbers
     std::uint16_t framesSent = 0;
     std::uint32_t lastSentAt = 0;
     bool closeWhenSent = false;
+    std::string loginKey;
 
     std::uint8_t seat = 0; // 0 until logged in
     std::string seatId;
@@ -87,40 +98,58 @@ int TableServer::Attach(ServerConnection& connection) {
     return clients.back()->number;
 }
 
+TableServer::Client& TableServer::Resolve(int number) {
+    Client* c = clients[static_cast<std::size_t>(number)].get();
+    while (c->owner >= 0)
+        c = clients[static_cast<std::size_t>(c->owner)].get();
+    return *c;
+}
+
 void TableServer::OnBytes(int number, const std::uint8_t* bytes, std::size_t size) {
     if (number < 0 || static_cast<std::size_t>(number) >= clients.size())
         return;
-    Client& c = *clients[static_cast<std::size_t>(number)];
-    if (!c.connection)
+    Client* c = &Resolve(number);
+    if (!c->connection)
         return;
-    c.input.insert(c.input.end(), bytes, bytes + size);
-    std::size_t at = 0;
-    while (c.input.size() - at >= FrameSize && c.connection) {
+    c->input.insert(c->input.end(), bytes, bytes + size);
+    // A reconnect moves the rest of the input to the seat it takes over.
+    for (c = &Resolve(number); c->connection && c->input.size() >= FrameSize;
+         c = &Resolve(number)) {
         WireFrame frame;
-        std::copy_n(c.input.begin() + static_cast<std::ptrdiff_t>(at), FrameSize,
-                    frame.bytes.begin());
-        at += FrameSize;
-        Log("<-", c, frame);
-        OnFrame(c, frame);
+        std::copy_n(c->input.begin(), FrameSize, frame.bytes.begin());
+        c->input.erase(c->input.begin(), c->input.begin() + FrameSize);
+        Log("<-", *c, frame);
+        OnFrame(*c, frame);
     }
-    c.input.erase(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void TableServer::OnClosed(int number) {
     if (number < 0 || static_cast<std::size_t>(number) >= clients.size())
         return;
-    Client& c = *clients[static_cast<std::size_t>(number)];
+    Client& c = Resolve(number);
     if (!c.connection)
         return;
+    c.connection = nullptr;
+    c.input.clear();
+    if (c.seat != 0 && inGame && !c.closeWhenSent) {
+        c.lost = true; // frames for it wait for its reconnection
+        return;
+    }
     if (c.seat != 0)
         Leave(c, true);
-    c.connection = nullptr;
     c.output.clear();
+}
+
+int TableServer::LostSeats() const {
+    int n = 0;
+    for (const auto& c : clients)
+        n += c->lost ? 1 : 0;
+    return n;
 }
 
 TableServer::Client* TableServer::Seated(std::uint8_t seat) {
     for (auto& c : clients)
-        if (c->connection && c->seat == seat)
+        if ((c->connection || c->lost) && c->seat == seat)
             return c.get();
     return nullptr;
 }
@@ -135,9 +164,7 @@ void TableServer::OnFrame(Client& c, const WireFrame& frame) {
         return;
     }
     if (frame.command() == CmdReconnect) {
-        // Taking over a lost connection is not offered.
-        c.closeWhenSent = true;
-        Send(c, BuildReconnectReply(ReconnectRefused));
+        OnReconnect(c, frame);
         return;
     }
     if (c.seat == 0)
@@ -163,6 +190,8 @@ void TableServer::OnFrame(Client& c, const WireFrame& frame) {
             Send(*other, frame);
         break;
     case CmdKeepAliveInGame: {
+        if (inGame && loop.Now() - gameStartedAt < options.withholdAttackMs)
+            break;
         AttackFrame answer;
         answer.seat = c.seat;
         answer.subKind = SubKeepAliveAnswer;
@@ -188,6 +217,7 @@ void TableServer::OnLogin(Client& c, const WireFrame& frame) {
     }
     c.seat = seat;
     c.seatId = ReadAnsiText(frame, 16, LoginAccountSize);
+    c.loginKey = ReadAnsiText(frame, 32, LoginKeySize);
     c.coins = options.startCoins;
     c.ready = false;
     Send(c, BuildLoginReply(reply));
@@ -196,6 +226,49 @@ void TableServer::OnLogin(Client& c, const WireFrame& frame) {
         Send(c, PlayerInfoOf(*other));
         Send(*other, PlayerInfoOf(c));
     }
+}
+
+// A 28 for a lost seat with its account and key takes the seat over; any
+// other is answered as a login.
+void TableServer::OnReconnect(Client& r, const WireFrame& frame) {
+    const std::string account = ReadAnsiText(frame, 16, LoginAccountSize);
+    const std::string key = ReadAnsiText(frame, 32, LoginKeySize);
+    Client* seat = nullptr;
+    for (auto& c : clients)
+        if (c->lost && c->seatId == account && c->loginKey == key)
+            seat = c.get();
+    if (!seat || r.seat != 0) {
+        OnLogin(r, frame);
+        return;
+    }
+    if (options.reconnectReply != LoginOk) {
+        r.closeWhenSent = true;
+        Send(r, BuildReconnectReply(options.reconnectReply));
+        seat->lost = false;
+        seat->output.clear();
+        Leave(*seat, true);
+        return;
+    }
+    ++reconnections;
+    const std::uint16_t echo =
+        static_cast<std::uint16_t>(frame[FrameAt::echo] | frame[FrameAt::echo + 1] << 8);
+    seat->lost = false;
+    seat->connection = r.connection;
+    seat->input.assign(r.input.begin(), r.input.end());
+    r.connection = nullptr;
+    r.input.clear();
+    r.owner = seat->number;
+    // The answer, then every frame after the echoed count in its order, then
+    // what waited while the seat was lost.
+    std::deque<Outgoing> out;
+    out.push_back({BuildReconnectReply(LoginOk), true, echo});
+    for (const Outgoing& o : seat->sent)
+        if (static_cast<std::uint16_t>(o.number - echo) - 1u < 0x8000u)
+            out.push_back(o);
+    out.insert(out.end(), seat->output.begin(), seat->output.end());
+    seat->output = std::move(out);
+    seat->lastSentAt = loop.Now() - options.framePeriodMs;
+    Flush(*seat);
 }
 
 WireFrame TableServer::PlayerInfoOf(const Client& d) const {
@@ -236,6 +309,7 @@ void TableServer::StartGame() {
     Client* two = Seated(2);
     inGame = true;
     loserSeat = 0;
+    gameStartedAt = loop.Now();
     const auto game = static_cast<std::uint32_t>(games);
     rules = TableRules({1, 2}, options.seed + game, options.orders, options.maxCounterGems);
     const auto sequence = SeededPairSequence(options.seed + game);
@@ -352,9 +426,9 @@ void TableServer::Leave(Client& c, bool closed) {
 }
 
 void TableServer::Send(Client& c, WireFrame frame) {
-    if (!c.connection)
+    if (!c.connection && !c.lost)
         return;
-    c.output.push_back(frame);
+    c.output.push_back({frame, false, 0});
     Flush(c);
 }
 
@@ -369,12 +443,18 @@ void TableServer::Flush(Client& c) {
         return;
     if (c.framesSent != 0 && loop.Now() - c.lastSentAt < options.framePeriodMs)
         return;
-    WireFrame frame = c.output.front();
+    Outgoing o = c.output.front();
     c.output.pop_front();
-    ++c.framesSent;
+    if (!o.numbered) {
+        o.number = ++c.framesSent;
+        o.numbered = true;
+        c.sent.push_back(o);
+        if (c.sent.size() > SentKept)
+            c.sent.pop_front();
+    }
     c.lastSentAt = loop.Now();
-    SetEcho(frame, {static_cast<std::uint8_t>(c.framesSent),
-                    static_cast<std::uint8_t>(c.framesSent >> 8)});
+    WireFrame frame = o.frame;
+    SetEcho(frame, {static_cast<std::uint8_t>(o.number), static_cast<std::uint8_t>(o.number >> 8)});
     Log("->", c, frame);
     c.connection->Write(frame.bytes.data(), frame.bytes.size());
     if (c.connection && c.output.empty() && c.closeWhenSent) {

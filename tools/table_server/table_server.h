@@ -39,6 +39,12 @@ struct TableOptions {
     std::uint32_t resultDelayMs = 5000; // from the top-out to the result
     std::uint32_t framePeriodMs = 50;   // at most one frame per period to a client
     std::FILE* log = nullptr;           // every frame both ways, keys redacted
+    // A client lost during a game keeps its seat; a 28 with its account and
+    // key is answered 29 with this value: 1 takes the game over and sends
+    // again every frame after the echoed count; any other refuses and frees
+    // the seat.
+    std::uint8_t reconnectReply = 1;
+    std::uint32_t withholdAttackMs = 0; // no keep-alive answer so long after a game start
 };
 
 class TableServer {
@@ -60,11 +66,16 @@ public:
 
     int Results() const { return results; }
     bool InGame() const { return inGame; }
+    // Seats held for a client lost during a game; taken-over connections.
+    int LostSeats() const;
+    int Reconnections() const { return reconnections; }
 
 private:
     struct Client;
     void OnFrame(Client& c, const WireFrame& frame);
     void OnLogin(Client& c, const WireFrame& frame);
+    void OnReconnect(Client& c, const WireFrame& frame);
+    Client& Resolve(int client);
     void OnStatus(Client& c, const WireFrame& frame);
     void OnMoves(Client& c, const WireFrame& frame);
     void OnToppedOut(Client& c, const WireFrame& frame);
@@ -87,6 +98,8 @@ private:
     bool inGame = false;
     int games = 0;
     int results = 0;
+    int reconnections = 0;
+    std::uint32_t gameStartedAt = 0;
     std::uint8_t loserSeat = 0;
     TimerId paceTimer = 0;
     TimerId resultTimer = 0;
