@@ -55,6 +55,12 @@ struct DialogForms {
     Form* vosSet = nullptr;
     Form* huifu = nullptr;
     Form* information = nullptr;
+    // The settings window's share of the settings button: the key backups
+    // (also stand-alone), then the pictures of an opening.
+    std::function<void()> settingsBackups;
+    std::function<void()> settingsOpening;
+    // After the pattern button toggled the chooser: its drawing timer.
+    std::function<void()> patternToggled;
 };
 
 struct PlayScreen {

@@ -1,7 +1,12 @@
+#include <algorithm>
+
 #include "screen_fixture.h"
 
 UiPicture RecordingHost::LoadImageFile(int number) {
     imageFiles.push_back(number);
+    if (std::find(missingImages.begin(), missingImages.end(), number) != missingImages.end()) {
+        return {};
+    }
     auto img = std::make_shared<Image>();
     img->w = number; // tells the tests which file it was
     img->h = 1;
