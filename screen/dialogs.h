@@ -169,6 +169,8 @@ struct Dialogs {
     // What ApplyResultWindows last saw of the link's visibility flags.
     bool scoreShownSeen = false;
     bool heroShownSeen = false;
+    bool noticeSeen = false;
+    std::string noticeTextSeen;
 };
 
 // Fills screen.dialogs and the play screen's hooks (the settings opening,
@@ -223,6 +225,9 @@ void VosSetClose(Dialogs& d, bool cancel);
 
 // The notice: the text (GBK) in Label1, topmost, centred on the main window.
 void ShowNotice(Dialogs& d, const std::string& text);
+// Follows the link's notice state: shown with a new text when it is loaded
+// there, unloaded when the link's reset has unloaded it.
+void ApplyNoticeWindow(Dialogs& d, bool loaded, const std::string& text);
 // The notice text's layout: the lines at the largest size from 14.25 down
 // to 9 points that fit the box, the last cut with "…" when even 9 points
 // does not hold it.

@@ -125,3 +125,13 @@ void ShowNotice(Dialogs& d, const std::string& text) {
            s.main.Top() + (s.main.Height() - f.Height()) / 2);
     f.Show();
 }
+
+void ApplyNoticeWindow(Dialogs& d, bool loaded, const std::string& text) {
+    if (loaded && (!d.noticeSeen || text != d.noticeTextSeen)) {
+        ShowNotice(d, text);
+    } else if (!loaded && d.noticeSeen) {
+        d.frmOtherExit.Unload();
+    }
+    d.noticeSeen = loaded;
+    d.noticeTextSeen = text;
+}

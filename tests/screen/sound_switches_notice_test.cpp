@@ -101,6 +101,20 @@ TEST_F(NoticeFixture, StandaloneModeLeavesTheNoticeOnScreen) {
     EXPECT_EQ(dhost.noticeCloses, 0);
 }
 
+TEST_F(NoticeFixture, FollowsTheLinksNoticeState) {
+    ApplyNoticeWindow(dialogs, true, "a");
+    EXPECT_TRUE(Notice().Visible());
+    ClickOn(*Notice().imgOk); // the link's handler unloads it there too
+    ApplyNoticeWindow(dialogs, false, "a");
+    EXPECT_FALSE(Notice().Loaded());
+    ApplyNoticeWindow(dialogs, true, "b");
+    EXPECT_EQ(Notice().label1->Caption(), "b");
+    ApplyNoticeWindow(dialogs, true, "c"); // the next caller's text
+    EXPECT_EQ(Notice().label1->Caption(), "c");
+    ApplyNoticeWindow(dialogs, false, "c"); // the session reset
+    EXPECT_FALSE(Notice().Loaded());
+}
+
 TEST(NoticeText, ShortTextsKeepTheirSizeLongOnesShrinkThenGetAnEllipsis) {
     RecordingCanvas canvas; // 6 pixels a byte, 12 a line: 42 bytes a row, 3 rows
     FittedText one =
