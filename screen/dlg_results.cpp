@@ -22,6 +22,40 @@ UiImage* AddCloser(Form& f, const std::string& name, double l, double t, double 
     return img;
 }
 
+// A light-yellow one-line caption at (l, t) pixels.
+UiLabel* AddCaption(Form& f, const std::string& name, double l, double t, double w) {
+    auto* label = &f.Add<UiLabel>(nullptr, name);
+    label->Move(l, t, w, 16);
+    label->foreColour = {255, 255, 192, 255};
+    label->wordWrap = false;
+    return label;
+}
+
+// The players' names and faces, `step` pixels apart from (faceLeft, 38).
+void AddPlayers(Form& f, std::array<UiLabel*, 2>& id, std::array<UiImage*, 2>& tou, double faceLeft,
+                double step) {
+    for (int i = 0; i < 2; ++i) {
+        std::string n = std::to_string(i);
+        id[i] = AddCaption(f, "ID" + n, faceLeft + 40 + step * i, 44, 90);
+        tou[i] = &f.Add<UiImage>(nullptr, "Tou" + n);
+        tou[i]->stretch = true;
+        tou[i]->Move(faceLeft + step * i, 38, 32, 32);
+    }
+}
+
+// The two close images: the strip across the top and the corner image.
+void AddClosers(Form& f, std::array<UiImage*, 2>& image1, PlayScreen& s, const std::string& form,
+                double stripWidth, double cornerLeft, double cornerWidth, double cornerHeight) {
+    image1[1] = AddCloser(f, "Image1_1", 0, -120, stripWidth, 495);
+    image1[0] = AddCloser(f, "Image1_0", cornerLeft, -120, cornerWidth, cornerHeight);
+    image1[1]->SetPicture(s.host.DesignPicture(form + ".Image1.1"));
+    image1[0]->SetPicture(s.host.DesignPicture(form + ".Image1.0"));
+    image1[0]->BringToFront();
+    for (UiImage* img : image1) {
+        img->onClick = [&f] { f.Hide(); };
+    }
+}
+
 UiPicture FacePicture(PlayScreen& s, const std::string& gifId) {
     if (gifId.empty() ||
         !std::all_of(gifId.begin(), gifId.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
@@ -65,25 +99,11 @@ void ScoreForm::Build() {
     state[1] = AddList(*this, "State1", 2430, 1200, 2160, 3270);
     state[4] = AddList(*this, "State4", 120, 4590, 2160, 570);
     state[5] = AddList(*this, "State5", 2430, 4560, 2160, 570);
+    AddPlayers(*this, id, tou, 16, 154);
     for (int i = 0; i < 2; ++i) {
-        std::string n = std::to_string(i);
-        id[i] = &Add<UiLabel>(nullptr, "ID" + n);
-        id[i]->Move(56 + 154.0 * i, 44, 90, 16);
-        id[i]->SetCaption(Gbk(u8"玩家") + n);
-        id[i]->foreColour = {255, 255, 192, 255};
-        id[i]->wordWrap = false;
-        tou[i] = &Add<UiImage>(nullptr, "Tou" + n);
-        tou[i]->stretch = true;
-        tou[i]->Move(16 + 154.0 * i, 38, 32, 32);
+        id[i]->SetCaption(Gbk(u8"玩家") + std::to_string(i));
     }
-    image1[1] = AddCloser(*this, "Image1_1", 0, -120, 5055, 495);
-    image1[0] = AddCloser(*this, "Image1_0", 4320, -120, 855, 615);
-    image1[1]->SetPicture(s.host.DesignPicture("Score.Image1.1"));
-    image1[0]->SetPicture(s.host.DesignPicture("Score.Image1.0"));
-    image1[0]->BringToFront();
-    for (UiImage* img : image1) {
-        img->onClick = [this] { Hide(); };
-    }
+    AddClosers(*this, image1, s, "Score", 5055, 4320, 855, 615);
     for (int i : {0, 1, 4, 5}) {
         state[i]->onKeyDown = [this](int key, int) {
             if (key == KeyF5) {
@@ -127,32 +147,12 @@ void HeroForm::Build() {
     num = AddList(*this, "Num", 135, 1170, 855, 3390);
     grade[0] = AddList(*this, "Grade0", 1140, 1170, 1830, 3390);
     grade[1] = AddList(*this, "Grade1", 3120, 1170, 1830, 3390);
+    AddPlayers(*this, id, tou, 76, 132);
     for (int i = 0; i < 2; ++i) {
-        std::string n = std::to_string(i);
-        id[i] = &Add<UiLabel>(nullptr, "ID" + n);
-        id[i]->Move(110 + 132.0 * i, 44, 90, 16);
-        id[i]->foreColour = {255, 255, 192, 255};
-        id[i]->wordWrap = false;
-        tou[i] = &Add<UiImage>(nullptr, "Tou" + n);
-        tou[i]->stretch = true;
-        tou[i]->Move(76 + 132.0 * i, 38, 32, 32);
-        sunScore[i] = &Add<UiLabel>(nullptr, "sunScore" + n);
-        sunScore[i]->Move(120 + 132.0 * i, 316, 80, 16);
-        sunScore[i]->foreColour = {255, 255, 192, 255};
-        sunScore[i]->wordWrap = false;
+        sunScore[i] = AddCaption(*this, "sunScore" + std::to_string(i), 120 + 132.0 * i, 316, 80);
     }
-    auto& total = Add<UiLabel>(nullptr, "LabelTotal");
-    total.Move(20, 316, 60, 16);
-    total.SetCaption(Gbk(u8"总分："));
-    total.foreColour = {255, 255, 192, 255};
-    image1[1] = AddCloser(*this, "Image1_1", 0, -120, 5295, 495);
-    image1[0] = AddCloser(*this, "Image1_0", 4680, -120, 615, 495);
-    image1[1]->SetPicture(s.host.DesignPicture("Hero.Image1.1"));
-    image1[0]->SetPicture(s.host.DesignPicture("Hero.Image1.0"));
-    image1[0]->BringToFront();
-    for (UiImage* img : image1) {
-        img->onClick = [this] { Hide(); };
-    }
+    AddCaption(*this, "LabelTotal", 20, 316, 60)->SetCaption(Gbk(u8"总分："));
+    AddClosers(*this, image1, s, "Hero", 5295, 4680, 615, 495);
     std::array<UiListBox*, 3> lists{num, grade[0], grade[1]};
     for (int k = 0; k < 3; ++k) {
         lists[k]->onClick = [this, k] { SyncHeroLists(d_, k); };

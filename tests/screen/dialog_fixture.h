@@ -32,8 +32,12 @@ struct RecordingDialogHost : DialogHost {
     void WriteSetIni(const std::string& text) const;
 };
 
+// Window pixels of a point in a control's own pixels.
+std::pair<int, int> WindowPoint(const UiControl& c, int x, int y);
+
 struct DialogFixture : ScreenFixture {
-    explicit DialogFixture(int screenWidth = 1024, int screenHeight = 768);
+    explicit DialogFixture(int screenWidth = 1024, int screenHeight = 768,
+                           std::unique_ptr<RecordingHost> recordingHost = nullptr);
     RecordingDialogHost dhost;
     Dialogs dialogs{screen, dhost};
 

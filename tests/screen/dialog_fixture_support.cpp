@@ -31,15 +31,20 @@ void RecordingDialogHost::WriteSetIni(const std::string& text) const {
     std::ofstream(dir / "set.ini", std::ios::binary) << text;
 }
 
-DialogFixture::DialogFixture(int screenWidth, int screenHeight)
-    : ScreenFixture(screenWidth, screenHeight) {
+DialogFixture::DialogFixture(int screenWidth, int screenHeight,
+                             std::unique_ptr<RecordingHost> recordingHost)
+    : ScreenFixture(screenWidth, screenHeight, std::move(recordingHost)) {
     AttachDialogs(dialogs);
 }
 
-std::pair<int, int> DialogFixture::At(const UiControl& c, int x, int y) {
+std::pair<int, int> WindowPoint(const UiControl& c, int x, int y) {
     UiRect r = c.FormRect();
     UiRect f = c.Owner().PixelRect();
     return {f.x + r.x + x, f.y + r.y + y};
+}
+
+std::pair<int, int> DialogFixture::At(const UiControl& c, int x, int y) {
+    return WindowPoint(c, x, y);
 }
 
 void DialogFixture::ClickAt(const UiControl& c, int x, int y) {

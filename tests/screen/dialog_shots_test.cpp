@@ -40,30 +40,11 @@ struct ShotHost : RecordingHost {
     }
 };
 
-struct ShotRig {
-    VirtualClock clock{5000};
-    EventLoop loop{clock};
-    Ui ui{loop, 1024, 768};
-    EngineState engine;
-    SceneState scene;
-    ShotHost host;
-    PlayScreen screen{ui, engine, scene, host};
-    InputScript input{ui};
-    RecordingDialogHost dhost;
-    Dialogs dialogs{screen, dhost};
-    ShotRig() {
-        StartPlayScreen(screen, 1024, 768);
-        AttachDialogs(dialogs);
-    }
+struct ShotRig : DialogFixture {
+    ShotRig() : DialogFixture(1024, 768, std::make_unique<ShotHost>()) {}
 
-    std::pair<int, int> At(const UiControl& c, int x, int y) {
-        UiRect r = c.FormRect();
-        UiRect f = c.Owner().PixelRect();
-        return {f.x + r.x + x, f.y + r.y + y};
-    }
     void ClickAt(const UiControl& c, int x, int y) {
-        auto [wx, wy] = At(c, x, y);
-        input.Click(wx, wy);
+        DialogFixture::ClickAt(c, x, y);
         input.Wait(600); // no double-click with the next one
     }
     void Click(const UiControl& c) {

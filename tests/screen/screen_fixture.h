@@ -80,14 +80,16 @@ private:
 };
 
 struct ScreenFixture {
-    explicit ScreenFixture(int screenWidth = 1024, int screenHeight = 768);
+    explicit ScreenFixture(int screenWidth = 1024, int screenHeight = 768,
+                           std::unique_ptr<RecordingHost> recordingHost = nullptr);
 
     VirtualClock clock{5000};
     EventLoop loop{clock};
     Ui ui{loop, 1024, 768};
     EngineState engine;
     SceneState scene;
-    RecordingHost host;
+    std::unique_ptr<RecordingHost> ownHost; // a RecordingHost unless the test gives another
+    RecordingHost& host;
     PlayScreen screen{ui, engine, scene, host};
     InputScript input{ui};
     StubDialog score{ui, "Score", 315, 350};

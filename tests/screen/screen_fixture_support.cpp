@@ -26,7 +26,10 @@ UiPicture RecordingHost::DesignPicture(const std::string& name) {
     return p;
 }
 
-ScreenFixture::ScreenFixture(int screenWidth, int screenHeight) {
+ScreenFixture::ScreenFixture(int screenWidth, int screenHeight,
+                             std::unique_ptr<RecordingHost> recordingHost)
+    : ownHost(recordingHost ? std::move(recordingHost) : std::make_unique<RecordingHost>()),
+      host(*ownHost) {
     screen.dialogs.score = &score;
     screen.dialogs.hero = &hero;
     screen.dialogs.frmPaiLie = &paiLie;
