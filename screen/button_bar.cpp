@@ -101,7 +101,9 @@ void Ready(PlayScreen& s) {
 }
 
 void Settings(PlayScreen& s) {
-    // The key backups belong to the settings window, which issue 18's dialogs bring.
+    if (s.dialogs.settingsBackups) {
+        s.dialogs.settingsBackups();
+    }
     if (s.host.Standalone()) {
         return;
     }
@@ -111,6 +113,9 @@ void Settings(PlayScreen& s) {
     } else if (set) {
         HideIfLoaded(s.dialogs.frmPaiLie);
         s.state.savedVolume = s.state.soundVolume;
+        if (s.dialogs.settingsOpening) {
+            s.dialogs.settingsOpening();
+        }
         set->MakeTopmost();
         set->Move((s.main.Width() - set->Width()) / 2, (s.main.Height() - set->Height()) / 2);
         set->Show();
@@ -146,6 +151,9 @@ void Pattern(PlayScreen& s) {
         chooser->MakeTopmost();
         chooser->Move((s.main.Width() - chooser->Width()) / 2,
                       (s.main.Height() - chooser->Height()) / 2);
+        if (s.dialogs.patternToggled) {
+            s.dialogs.patternToggled();
+        }
     }
     ClickSound(s);
     if (s.host.InGame()) {

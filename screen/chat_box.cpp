@@ -16,7 +16,9 @@ void AttachChatBox(PlayScreen& s) {
         }
         if (key == 15) {
             key = 0;
-            if (s.host.Spectator()) {
+            // Repaired: stand-alone mode has no connection to send the line, as
+            // for the send button.
+            if (s.host.Spectator() || s.host.Standalone()) {
                 return;
             }
             UiTextBox& box = *s.main.chat;

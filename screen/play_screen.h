@@ -58,6 +58,12 @@ struct DialogForms {
     // ButtonWebPage's action when frmweb has its own (the host check and
     // the view); otherwise the bar shows or closes frmweb itself.
     std::function<void()> webPage;
+    // The settings window's share of the settings button: the key backups
+    // (also stand-alone), then the pictures of an opening.
+    std::function<void()> settingsBackups;
+    std::function<void()> settingsOpening;
+    // After the pattern button toggled the chooser: its drawing timer.
+    std::function<void()> patternToggled;
 };
 
 struct PlayScreen {

@@ -23,6 +23,7 @@ struct RecordingHost : ScreenHost {
     std::vector<int> imageFiles;
     std::vector<std::string> sounds;
     std::map<std::string, UiPicture> design;
+    std::vector<int> missingImages; // LoadImageFile gives nothing for these
 
     bool Standalone() const override { return standalone; }
     bool Spectator() const override { return spectator; }
@@ -56,7 +57,8 @@ struct RecordingHost : ScreenHost {
         sounds.push_back(path + " " + std::to_string(channel));
     }
     bool SoundEffectsOn() const override { return true; }
-    void ApplyGameMusicVolume() override {}
+    int volumeApplies = 0;
+    void ApplyGameMusicVolume() override { ++volumeApplies; }
     void SwitchGameTimers(bool on) override {
         calls.push_back(on ? "GameTimersOn" : "GameTimersOff");
     }
@@ -78,14 +80,16 @@ private:
 };
 
 struct ScreenFixture {
-    explicit ScreenFixture(int screenWidth = 1024, int screenHeight = 768);
+    explicit ScreenFixture(int screenWidth = 1024, int screenHeight = 768,
+                           std::unique_ptr<RecordingHost> recordingHost = nullptr);
 
     VirtualClock clock{5000};
     EventLoop loop{clock};
     Ui ui{loop, 1024, 768};
     EngineState engine;
     SceneState scene;
-    RecordingHost host;
+    std::unique_ptr<RecordingHost> ownHost; // a RecordingHost unless the test gives another
+    RecordingHost& host;
     PlayScreen screen{ui, engine, scene, host};
     InputScript input{ui};
     StubDialog score{ui, "Score", 315, 350};

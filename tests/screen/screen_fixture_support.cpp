@@ -1,7 +1,12 @@
+#include <algorithm>
+
 #include "screen_fixture.h"
 
 UiPicture RecordingHost::LoadImageFile(int number) {
     imageFiles.push_back(number);
+    if (std::find(missingImages.begin(), missingImages.end(), number) != missingImages.end()) {
+        return {};
+    }
     auto img = std::make_shared<Image>();
     img->w = number; // tells the tests which file it was
     img->h = 1;
@@ -21,7 +26,10 @@ UiPicture RecordingHost::DesignPicture(const std::string& name) {
     return p;
 }
 
-ScreenFixture::ScreenFixture(int screenWidth, int screenHeight) {
+ScreenFixture::ScreenFixture(int screenWidth, int screenHeight,
+                             std::unique_ptr<RecordingHost> recordingHost)
+    : ownHost(recordingHost ? std::move(recordingHost) : std::make_unique<RecordingHost>()),
+      host(*ownHost) {
     screen.dialogs.score = &score;
     screen.dialogs.hero = &hero;
     screen.dialogs.frmPaiLie = &paiLie;
