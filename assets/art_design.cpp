@@ -106,7 +106,7 @@ Canvas Plate(Fonts& fonts, int w, int h, const std::string& title) {
         st.bottom = Col(230, 190, 110);
         st.outline = Col(20, 10, 30, 0.8f);
         st.outlineWidth = 1;
-        DrawTextLeft(c, fonts, title, 12, 12, st);
+        DrawTextLeft(c, fonts, title, 12, 14, st);
     }
     for (Rgba& p : c.px)
         p.a = 1;
@@ -152,7 +152,7 @@ void DrawDesignPictures(Fonts& fonts, DesignSet& out) {
     out["frmOtherExit"] = Plate(fonts, 319, 180, "退出");
     out["Score"] = Plate(fonts, 315, 350, "本局成绩");
     out["Hero"] = Plate(fonts, 340, 350, "英雄榜");
-    out["Talk"] = Plate(fonts, 318, 180, "聊天记录");
+    out["Talk"] = Plate(fonts, 318, 180, ""); // its list covers the top
     out["frmweb"] = Plate(fonts, 796, 476, "");
     ButtonLook look{Col(120, 96, 210),
                     Col(60, 40, 140),

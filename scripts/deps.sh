@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libfontconfig-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei fonts-arphic-uming xvfb xauth
+  fonts-wqy-microhei fonts-arphic-uming xvfb xauth openbox xdotool libx11-dev
   microsocks
   libwebkit2gtk-4.1-dev libgtk-3-dev libxi-dev
 )

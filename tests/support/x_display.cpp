@@ -7,14 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 
 namespace {
 
-// Ends the server with the test process.
-struct OwnServer {
+// Ends a child (the server, the window manager) with the test process.
+struct OwnChild {
     pid_t pid = -1;
-    ~OwnServer() {
+    ~OwnChild() {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
@@ -22,13 +25,54 @@ struct OwnServer {
     }
 };
 
-OwnServer server;
+// Destroyed in reverse order: the window manager before its server.
+OwnChild server;
+OwnChild windowManager;
+
+// The child ends with the test, whatever way it ends, and keeps its chatter
+// off the test's output.
+void QuietChild() {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+}
+
+// Whether a window manager has announced itself on the root window.
+bool WindowManagerRunning() {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) {
+        return false;
+    }
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    bool found = false;
+    if (check != None) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data) == Success) {
+            found = items > 0;
+            XFree(data);
+        }
+    }
+    XCloseDisplay(d);
+    return found;
+}
 
 } // namespace
 
 bool EnsureXDisplay(std::string& why) {
     const char* named = std::getenv("DISPLAY");
     if (named && *named) {
+        return true;
+    }
+    return StartOwnXServer(why);
+}
+
+bool StartOwnXServer(std::string& why) {
+    if (server.pid > 0) {
         return true;
     }
     const char* xvfb = "/usr/bin/Xvfb";
@@ -46,12 +90,7 @@ bool EnsureXDisplay(std::string& why) {
     std::string fd = std::to_string(ends[1]);
     pid_t pid = fork();
     if (pid == 0) {
-        // The server ends with the test, whatever way it ends, and keeps its
-        // chatter off the test's output.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
+        QuietChild();
         execl(xvfb, xvfb, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
               "tcp", static_cast<char*>(nullptr));
         _exit(127);
@@ -76,4 +115,40 @@ bool EnsureXDisplay(std::string& why) {
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
     return true;
+}
+
+bool StartOpenbox(std::string& why) {
+    const char* openbox = "/usr/bin/openbox";
+    if (access(openbox, X_OK) != 0) {
+        why = "no openbox";
+        return false;
+    }
+    if (windowManager.pid <= 0) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            QuietChild();
+            execl(openbox, openbox, "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid < 0) {
+            why = "openbox did not start";
+            return false;
+        }
+        windowManager.pid = pid;
+    }
+    for (int i = 0; i < 500; ++i) {
+        if (WindowManagerRunning()) {
+            return true;
+        }
+        usleep(20000);
+    }
+    why = "openbox did not take the screen";
+    return false;
+}
+
+bool RunXdotool(const std::string& arguments) {
+    if (access("/usr/bin/xdotool", X_OK) != 0) {
+        return false;
+    }
+    return std::system(("/usr/bin/xdotool " + arguments).c_str()) == 0;
 }
