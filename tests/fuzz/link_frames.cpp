@@ -30,10 +30,12 @@ struct Fixture : RecordingPorts {
         client->link.serverHost = "127.0.0.1";
         client->link.serverPort = 7000;
         client->link.loginFrame = BuildLogin("player", "key");
-        // the result history is written here, and starts empty for each input
+        // the files the client writes (name.ini, the result history) go
+        // here, and each input starts with none
         static const ScratchFolder folder("link");
         std::error_code ignored;
-        std::filesystem::remove(folder.path / "info.qk", ignored);
+        std::filesystem::remove_all(folder.path, ignored);
+        std::filesystem::create_directories(folder.path);
         client->programFolder = ProgramFolder{folder.path.string()};
     }
     ~Fixture() { client->~Client(); }
