@@ -1,8 +1,6 @@
 // An INI file from outside (hand-edited, or holding ids from the server): the
 // file is read, written and read back. The section, key and value written are
 // taken from the start of the input, as outside text would be.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,14 +10,13 @@
 #include <string>
 
 #include "services/ini_file.h"
+#include "tests/fuzz/scratch_folder.h"
 
 namespace {
 
-std::filesystem::path g_folder;
-
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(g_folder, ignored);
+const std::filesystem::path& Folder() {
+    static const ScratchFolder folder("ini");
+    return folder.path;
 }
 
 void Put(const std::string& path, std::string_view bytes) {
@@ -44,17 +41,6 @@ void Check(bool holds, const char* what) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // a folder in memory where there is one: every write syncs
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path();
-    g_folder = base / ("qvrn-fuzz-ini-" + std::to_string(static_cast<long>(getpid())));
-    std::filesystem::create_directories(g_folder);
-    std::atexit(RemoveFolder);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     auto part = [&](std::size_t from, std::size_t length) {
@@ -63,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view section = part(0, 8), key = part(8, 8), value = part(16, 24);
 
     classIniFile ini;
-    ini.INIFileName = (g_folder / "file.ini").string();
+    ini.INIFileName = (Folder() / "file.ini").string();
     Put(ini.INIFileName, input);
     ini.GetIniKey(section, key);
     ini.GetIniKey("sezhi:6", "count( 1 )");
@@ -81,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // what the rest of the file holds does not change what is read back
     classIniFile fresh;
-    fresh.INIFileName = (g_folder / "fresh.ini").string();
+    fresh.INIFileName = (Folder() / "fresh.ini").string();
     std::filesystem::remove(fresh.INIFileName);
     Check(fresh.WriteIniKey(section, key, value).ok, "a write to a new file failed");
     Check(ini.GetIniKey(section, key) == fresh.GetIniKey(section, key),

@@ -37,9 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LaunchParse p = ParseLaunchLine(line);
     if (p.status == LaunchStatus::Refused) {
         Require(p.field >= 1 && p.field <= LaunchFieldCount);
-        if (ranges.size() >= 2 && ranges[1].second >= 4) {
-            Require(p.reason.find(line.substr(ranges[1].first, ranges[1].second)) ==
-                    std::string::npos);
+        // The reason does not depend on the key's bytes, so it cannot show
+        // them: the same line with every key byte changed, ASCII or not as it
+        // was, is refused alike. (A search for the key in the reason failed
+        // on a key that is part of the reason's own words.)
+        if (ranges.size() >= 2) {
+            std::string other(line);
+            for (std::size_t i = ranges[1].first; i < ranges[1].first + ranges[1].second; ++i) {
+                const auto b = static_cast<unsigned char>(other[i]);
+                other[i] =
+                    b < 0x80 ? (b == 'x' ? 'y' : 'x') : static_cast<char>(b == 0x80 ? 0x81 : 0x80);
+            }
+            const LaunchParse q = ParseLaunchLine(other);
+            Require(q.status == LaunchStatus::Refused && q.field == p.field &&
+                    q.reason == p.reason);
         }
         return 0;
     }

@@ -9,6 +9,7 @@
 
 #include "engine/frames.h"
 #include "link/dispatch.h"
+#include "tests/fuzz/scratch_folder.h"
 #include "tests/link/link_fixture.h"
 
 namespace {
@@ -29,6 +30,13 @@ struct Fixture : RecordingPorts {
         client->link.serverHost = "127.0.0.1";
         client->link.serverPort = 7000;
         client->link.loginFrame = BuildLogin("player", "key");
+        // the files the client writes (name.ini, the result history) go
+        // here, and each input starts with none
+        static const ScratchFolder folder("link");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder.path, ignored);
+        std::filesystem::create_directories(folder.path);
+        client->programFolder = ProgramFolder{folder.path.string()};
     }
     ~Fixture() { client->~Client(); }
     Fixture(const Fixture&) = delete;
