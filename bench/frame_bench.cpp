@@ -33,6 +33,7 @@
 #include "services/design_pictures.h"
 #include "services/gif_pictures.h"
 #include "services/picture_files.h"
+#include "tools/harness/bot_keyboard.h"
 #include "tools/harness/headless_game.h"
 #include "tools/harness/scripted_server.h"
 
@@ -253,8 +254,8 @@ Figures Game(const char* name, const VideoMaker& make, double seconds, bool with
     ScriptedServer server(client, {7, 4, 6});
     BotKeyboard bot(7, 1000);
     client.onFrame = [&](const WireFrame& f) { server.OnClientFrame(f); };
-    client.afterDeal = [&](HeadlessClient& c) { bot.OnDeal(c); };
-    client.beforeKeyboardTick = [&](HeadlessClient& c) { bot.BeforeTick(c); };
+    client.afterDeal = [&](HeadlessClient& c) { bot.OnDeal(c.engine, c.pairsDealt); };
+    client.beforeKeyboardTick = [&](HeadlessClient& c) { bot.BeforeTick(c.engine, c.keyboard); };
     Ui ui(loop, 1024, 768);
     BenchHost host;
     host.inGame = true;

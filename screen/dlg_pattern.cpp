@@ -107,7 +107,7 @@ void ChoosePattern(Dialogs& d) {
     if (k == 0) {
         return;
     }
-    s.state.chosenPattern = static_cast<std::uint8_t>(k);
+    s.engine.screen.chosenPattern = static_cast<std::uint8_t>(k);
     f.Hide();
     s.engine.scene.ownPatternSet = 1;
     s.engine.scene.ownPatternNumber = static_cast<std::uint8_t>(k);

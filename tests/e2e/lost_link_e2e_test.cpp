@@ -116,7 +116,7 @@ TEST_F(ProxyE2e, AClientThroughTheProxyPlaysAgainstADirectSeat) {
     SeatTheRawSeat(b, *a);
     StartTheGame(b, *a);
     ASSERT_TRUE(b.Send(BuildToppedOut(2)));
-    ASSERT_TRUE(a->RunUntil([&] { return a->c().link.gameNumber == 1; }));
+    ASSERT_TRUE(a->RunUntil([&] { return a->c().engine.link.gameNumber == 1; }));
     const auto result = b.ReceiveUntil(CmdResult, Limit);
     ASSERT_TRUE(result);
     EXPECT_TRUE(std::equal(result->back().bytes.begin(), result->back().bytes.begin() + 260,
@@ -193,7 +193,7 @@ TEST_P(CutLinkE2e, TheClientReconnectsAndTheGameEndsAsIfNothingHappened) {
     EXPECT_EQ(a.c().link.inGame, -1);
 
     ASSERT_TRUE(b.Send(BuildToppedOut(2)));
-    ASSERT_TRUE(a.RunUntil([&] { return a.c().link.gameNumber == 1; }));
+    ASSERT_TRUE(a.RunUntil([&] { return a.c().engine.link.gameNumber == 1; }));
     const auto result = b.ReceiveUntil(CmdResult, Limit);
     ASSERT_TRUE(result);
     EXPECT_TRUE(std::equal(result->back().bytes.begin(), result->back().bytes.begin() + 260,

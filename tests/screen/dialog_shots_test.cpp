@@ -155,7 +155,7 @@ TEST(DialogShots, ChooserWithItsThumbnails) {
     EXPECT_EQ(PixelAt(shot, bx, by), (UiColour{20, 20, 90, 255}));
     r.ClickAt(*p.paiLiePic, 541, 124 + 20);
     EXPECT_FALSE(p.Visible());
-    EXPECT_EQ(r.screen.state.chosenPattern, 14);
+    EXPECT_EQ(r.screen.engine.screen.chosenPattern, 14);
 }
 
 TEST(DialogShots, SettingsWithBoxThreeFocusedAfterAConflict) {

@@ -46,7 +46,7 @@ TEST_F(ChooserFixture, AnInjectedClickChoosesAndLoadsTheTexture) {
         ASSERT_TRUE(Chooser().Visible());
         ClickAt(*Chooser().paiLiePic, c.x, c.y);
         EXPECT_FALSE(Chooser().Visible()) << c.pattern;
-        EXPECT_EQ(screen.state.chosenPattern, c.pattern);
+        EXPECT_EQ(screen.engine.screen.chosenPattern, c.pattern);
         EXPECT_EQ(engine.scene.ownPatternSet, 1);
         EXPECT_EQ(engine.scene.ownPatternNumber, c.pattern);
         EXPECT_EQ(host.calls.back(), "LoadOwnPatternTexture " + std::to_string(c.pattern));
@@ -63,7 +63,7 @@ TEST_F(ChooserFixture, AMissAndALockedChoiceLeaveEverythingAsItWas) {
     input.Wait(600);
     ClickAt(*Chooser().paiLiePic, 41, 24);
     EXPECT_TRUE(Chooser().Visible());
-    EXPECT_EQ(screen.state.chosenPattern, 1);
+    EXPECT_EQ(screen.engine.screen.chosenPattern, 1);
     EXPECT_EQ(engine.scene.ownPatternSet, 0);
     EXPECT_EQ(engine.scene.ownPatternNumber, 0);
     for (const std::string& call : host.calls) {
@@ -138,7 +138,7 @@ TEST_F(SmallChooserFixture, TheSmallLayoutScalesTheWindowAndThumbnails) {
     ASSERT_EQ(painted.size(), 16u);
     EXPECT_EQ(painted[8].dst, (UiBounds{30 * 0.78125, 124 * 0.78125, 42 * 0.78125, 42 * 0.78125}));
     ClickAt(*Chooser().paiLiePic, 120, 19); // pattern 2's box runs from 110.15625 to 142.1875
-    EXPECT_EQ(screen.state.chosenPattern, 2);
+    EXPECT_EQ(screen.engine.screen.chosenPattern, 2);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST_F(ResultFixture, F5InAListReadiesAndClosesTheBoard) {
     EXPECT_TRUE(host.frames.empty());
     input.Key(KeyF5);
     EXPECT_FALSE(s.Visible());
-    EXPECT_EQ(screen.state.buttonLatch[ButtonReady], -1);
+    EXPECT_EQ(screen.engine.screen.buttonLatch[ButtonReady], -1);
     EXPECT_EQ(host.frames.size(), 1u);
 }
 

@@ -222,7 +222,7 @@ MirrorGameResult RunServerMirrorGame(const ServerMirrorOptions& o) {
     loop.RunFor(2000);
     for (auto& p : players) {
         Client& c = *p->client;
-        c.QueueFrame(BuildPlayerStatus({c.OwnSeat(), c.screen.chosenPattern, StatusReady}));
+        c.QueueFrame(BuildPlayerStatus({c.OwnSeat(), c.engine.screen.chosenPattern, StatusReady}));
     }
     const auto reset = [&](int i) {
         return players[static_cast<std::size_t>(i)]->client->engine.resetPending == 2;
