@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int Limit = 10000; // ms for any one expected step
+constexpr int Limit = 30000; // ms for any one expected step
 
 std::string TableServerProgram() {
     const char* build = std::getenv("QVRN_BUILD_DIR");

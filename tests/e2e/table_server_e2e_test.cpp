@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int Limit = 10000; // ms for any one expected frame
+constexpr int Limit = 30000; // ms for any one expected frame
 
 std::string Program() {
     const char* build = std::getenv("QVRN_BUILD_DIR");

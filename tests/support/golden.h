@@ -13,9 +13,10 @@
 
 #include "platform/image.h"
 
-// Pixels may differ by up to `tolerance` in each channel (0: exactly).
+// Pixels may differ by up to `tolerance` in each channel: by default a unit
+// or two, as the software scaler and blender round apart on other processors.
 ::testing::AssertionResult MatchesGolden(const Image& actual, const std::string& folder,
-                                         const std::string& name, int tolerance = 0);
+                                         const std::string& name, int tolerance = 2);
 
 // How many pixels of two pictures of one size differ by more than
 // `tolerance` in some channel; -1 when their sizes differ.
