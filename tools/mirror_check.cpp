@@ -1,6 +1,7 @@
-// mirror-check: seeded two-client games; at every landing the sender's own
-// well and the receiver's mirror well must agree, the mirror must replay
-// every landing and the loss notice must follow the loser's last one.
+// mirror-check: seeded games of two clients at the table server library; at
+// every landing the sender's own well and the receiver's mirror well must
+// agree, the mirror must replay every landing and the loss notice must
+// follow the loser's last one.
 //
 //   mirror-check [--games N] [--first-seed S] [--latency F] [--layout large|small]
 //                [--orders last|each|air]
@@ -9,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/harness/two_client.h"
+#include "tools/harness/server_mirror.h"
 
 namespace {
 
@@ -73,12 +74,12 @@ int main(int argc, char** argv) {
     int unfinished = 0;
     int faulty = 0;
     for (long g = 0; g < games; ++g) {
-        MirrorGameOptions o;
+        ServerMirrorOptions o;
         o.seed = static_cast<std::uint32_t>(firstSeed + g);
         o.latencyFrames = static_cast<int>(latency);
         o.layout = small ? SceneLayout::Small() : SceneLayout{};
         o.orders = orders;
-        const MirrorGameResult r = RunMirrorGame(o);
+        const MirrorGameResult r = RunServerMirrorGame(o);
         compared += r.compared;
         mismatches += static_cast<int>(r.mismatches.size());
         unfinished += r.finished ? 0 : 1;

@@ -49,11 +49,11 @@ std::string MirrorDifference(const Board& own, const Board& mirror) {
     return out;
 }
 
-void RandomKeyboard::BeforeTick(HeadlessClient& c) {
-    c.keyboard.ReleaseAll();
+void RandomKeyboard::BeforeTick(ScriptedKeyboard& keyboard) {
+    keyboard.ReleaseAll();
     if (heldTicks > 0) {
         --heldTicks;
-        c.keyboard.Press(heldKey);
+        keyboard.Press(heldKey);
         return;
     }
     const int roll = random.Below(100);
@@ -64,7 +64,7 @@ void RandomKeyboard::BeforeTick(HeadlessClient& c) {
     int pick = roll - 45;
     for (int k = 0; k < 5; ++k) {
         if (pick < weights[k]) {
-            c.keyboard.Press(keys[k]);
+            keyboard.Press(keys[k]);
             if (random.Below(6) == 0) {
                 heldKey = keys[k];
                 heldTicks = 2 + random.Below(10);
@@ -128,6 +128,89 @@ void RelayTable::Order(int to, const std::vector<std::uint8_t>& gems) {
     Send(rules.Order(to, gems));
 }
 
+void MirrorRecorder::Check(int owner, std::size_t landing) {
+    const auto& own = ownWells[static_cast<std::size_t>(owner)];
+    const auto& mirror = mirrorWells[static_cast<std::size_t>(1 - owner)];
+    if (landing >= own.size() || landing >= mirror.size())
+        return;
+    ++result.compared;
+    std::string diff = MirrorDifference(own[landing], mirror[landing]);
+    if (!diff.empty())
+        result.mismatches.push_back({owner, static_cast<int>(landing) + 1, diff});
+}
+
+void MirrorRecorder::AfterSpawnTick(int i, const EngineState& e) {
+    const auto si = static_cast<std::size_t>(i);
+    if (e.ownDropState != DropIdle)
+        dropSince[si] = true;
+    if (!landings[si].OwnLanded(e))
+        return;
+    ownWells[si].push_back(e.ownBoard);
+    ++result.ownLandings[si];
+    if (HasPowerGem(e.ownBoard))
+        ++result.powerGemLandings;
+    if (e.fallingGemA.kind == KindDiamond || e.fallingGemB.kind == KindDiamond)
+        ++result.diamondLandings;
+    if (e.ownCountdown == 2)
+        ++result.expiryLandings;
+    if (dropSince[si])
+        ++result.dropLandings;
+    dropSince[si] = false;
+    Check(i, ownWells[si].size() - 1);
+}
+
+void MirrorRecorder::AfterFrame(int i, const EngineState& e) {
+    const auto si = static_cast<std::size_t>(i);
+    if (e.ownDropState != DropIdle)
+        dropSince[si] = true;
+    if (landings[si].MirrorLanded(e)) {
+        mirrorWells[si].push_back(e.otherBoard);
+        ++result.mirrorLandings[si];
+        Check(1 - i, mirrorWells[si].size() - 1);
+    }
+    // The loss notice follows every landing of the pair before the top-out
+    // on the mirror.
+    const auto loser = static_cast<std::size_t>(1 - i);
+    if (roundOver[si] != 1 && e.roundOver == 1 && e.gameResult == ResultWon &&
+        result.mirrorLandings[si] != result.ownLandings[loser])
+        result.faults.push_back("client " + std::to_string(i + 1) + " took the loss notice after " +
+                                std::to_string(result.mirrorLandings[si]) +
+                                " replayed landings of " +
+                                std::to_string(result.ownLandings[loser]));
+    roundOver[si] = e.roundOver;
+}
+
+void MirrorRecorder::Finish(const std::array<const std::vector<WireFrame>*, 2>& sent,
+                            std::array<bool, 2> toppedOut) {
+    std::array<int, 2> committed{}; // landings sent, resolved or not
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (const WireFrame& f : *sent[i]) {
+            if (IsChainReport(f)) {
+                result.maxChainStep = std::max<int>(result.maxChainStep, ReadChainReport(f).step);
+            } else if (f.command() == CmdMoves) {
+                const MovesFrame m = ReadMoves(f);
+                result.longestRecord = std::max<int>(result.longestRecord, m.count);
+                for (const auto& move : m.moves)
+                    committed[i] += move[4] == MoveLanded ? 1 : 0;
+            }
+        }
+    }
+    if (result.compared == 0)
+        result.faults.push_back("no landing was compared");
+    for (std::size_t i = 0; i < 2; ++i) {
+        // The loser's mirror stops at its top-out, and the winner's last
+        // landing may be sent but left unresolved by the win; every other
+        // landing is replayed.
+        const int own = result.ownLandings[i];
+        const int mirror = result.mirrorLandings[1 - i];
+        const bool lostAlone = toppedOut[i] && !toppedOut[1 - i];
+        if (mirror > committed[i] || (lostAlone && mirror != own))
+            result.faults.push_back("client " + std::to_string(i + 1) + " landed " +
+                                    std::to_string(own) + " pairs, its mirror replayed " +
+                                    std::to_string(mirror));
+    }
+}
+
 MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
     VirtualClock clock;
     EventLoop loop(clock);
@@ -139,23 +222,7 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
         std::copy(o.sequence.begin(), o.sequence.end(), table.sequence.begin());
 
     MirrorGameResult result;
-    std::array<std::vector<Board>, 2> ownWells;    // client i's own well at its landings
-    std::array<std::vector<Board>, 2> mirrorWells; // client i's mirror of the other
-    std::array<LandingWatch, 2> landings{};
-    std::array<bool, 2> dropSince{};
-    std::array<std::uint8_t, 2> roundOver{};
-
-    const auto check = [&](int owner, std::size_t landing) {
-        const auto& own = ownWells[static_cast<std::size_t>(owner)];
-        const auto& mirror = mirrorWells[static_cast<std::size_t>(1 - owner)];
-        if (landing >= own.size() || landing >= mirror.size())
-            return;
-        ++result.compared;
-        std::string diff = MirrorDifference(own[landing], mirror[landing]);
-        if (!diff.empty())
-            result.mismatches.push_back({owner, static_cast<int>(landing) + 1, diff});
-    };
-
+    MirrorRecorder recorder(result);
     std::array<RandomKeyboard, 2> randomKeys{RandomKeyboard(o.seed * 747796405u + 1),
                                              RandomKeyboard(o.seed * 2891336453u + 3)};
     std::array<BotKeyboard, 2> bots{BotKeyboard(o.seed, 1000), BotKeyboard(o.seed + 1, 1000)};
@@ -176,47 +243,14 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
             };
         } else if (o.keys == MirrorGameOptions::Keys::Random) {
             c.beforeKeyboardTick = [&randomKeys, si](HeadlessClient& cl) {
-                randomKeys[si].BeforeTick(cl);
+                randomKeys[si].BeforeTick(cl.keyboard);
             };
         }
-        c.afterSpawnTick = [&, i, si](HeadlessClient& cl) {
-            const EngineState& e = cl.engine;
-            if (e.ownDropState != DropIdle)
-                dropSince[si] = true;
-            if (landings[si].OwnLanded(e)) {
-                ownWells[si].push_back(e.ownBoard);
-                ++result.ownLandings[si];
-                if (HasPowerGem(e.ownBoard))
-                    ++result.powerGemLandings;
-                if (e.fallingGemA.kind == KindDiamond || e.fallingGemB.kind == KindDiamond)
-                    ++result.diamondLandings;
-                if (e.ownCountdown == 2)
-                    ++result.expiryLandings;
-                if (dropSince[si])
-                    ++result.dropLandings;
-                dropSince[si] = false;
-                check(i, ownWells[si].size() - 1);
-            }
+        c.afterSpawnTick = [&recorder, i](HeadlessClient& cl) {
+            recorder.AfterSpawnTick(i, cl.engine);
         };
-        c.afterFrame = [&, i, si](HeadlessClient& cl) {
-            const EngineState& e = cl.engine;
-            if (e.ownDropState != DropIdle)
-                dropSince[si] = true;
-            if (landings[si].MirrorLanded(e)) {
-                mirrorWells[si].push_back(e.otherBoard);
-                ++result.mirrorLandings[si];
-                check(1 - i, mirrorWells[si].size() - 1);
-            }
-            // The loss notice follows every landing of the pair before the
-            // top-out on the mirror.
-            const auto loser = static_cast<std::size_t>(1 - i);
-            if (roundOver[si] != 1 && e.roundOver == 1 && e.gameResult == ResultWon &&
-                result.mirrorLandings[si] != result.ownLandings[loser])
-                result.faults.push_back(
-                    "client " + std::to_string(i + 1) + " took the loss notice after " +
-                    std::to_string(result.mirrorLandings[si]) + " replayed landings of " +
-                    std::to_string(result.ownLandings[loser]));
-            roundOver[si] = e.roundOver;
+        c.afterFrame = [&, i](HeadlessClient& cl) {
+            recorder.AfterFrame(i, cl.engine);
             if (o.afterFrame)
                 o.afterFrame(table, i, cl);
         };
@@ -228,35 +262,9 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
     while ((a.engine.resetPending != 2 || b.engine.resetPending != 2) &&
            clock.Now() < o.maxVirtualMs)
         loop.RunFor(1000);
-    std::array<int, 2> committed{}; // landings sent, resolved or not
-    for (std::size_t i = 0; i < 2; ++i) {
-        for (const WireFrame& f : clients[i]->sent) {
-            if (IsChainReport(f)) {
-                result.maxChainStep = std::max<int>(result.maxChainStep, ReadChainReport(f).step);
-            } else if (f.command() == CmdMoves) {
-                const MovesFrame m = ReadMoves(f);
-                result.longestRecord = std::max<int>(result.longestRecord, m.count);
-                for (const auto& move : m.moves)
-                    committed[i] += move[4] == MoveLanded ? 1 : 0;
-            }
-        }
-    }
     result.finished = a.engine.resetPending == 2 && b.engine.resetPending == 2;
     const TableRules& rules = table.rules;
-    if (result.compared == 0)
-        result.faults.push_back("no landing was compared");
-    for (std::size_t i = 0; i < 2; ++i) {
-        // The loser's mirror stops at its top-out, and the winner's last
-        // landing may be sent but left unresolved by the win; every other
-        // landing is replayed.
-        const int own = result.ownLandings[i];
-        const int mirror = result.mirrorLandings[1 - i];
-        const bool lostAlone = rules.toppedOut[i] && !rules.toppedOut[1 - i];
-        if (mirror > committed[i] || (lostAlone && mirror != own))
-            result.faults.push_back("client " + std::to_string(i + 1) + " landed " +
-                                    std::to_string(own) + " pairs, its mirror replayed " +
-                                    std::to_string(mirror));
-    }
+    recorder.Finish({&a.sent, &b.sent}, rules.toppedOut);
     result.reports = rules.reports;
     result.counterOrders = rules.counterOrders;
     result.incomingCounts = rules.incomingCounts;

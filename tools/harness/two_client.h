@@ -17,6 +17,7 @@
 #include "platform/event_loop.h"
 #include "scene/scene_state.h"
 #include "tools/harness/headless_client.h"
+#include "tools/harness/landings.h"
 #include "tools/harness/scripted_server.h"
 #include "tools/table_server/table_rules.h"
 
@@ -30,7 +31,7 @@ std::string MirrorDifference(const Board& own, const Board& mirror);
 class RandomKeyboard {
 public:
     explicit RandomKeyboard(std::uint32_t seed) : random(seed) {}
-    void BeforeTick(HeadlessClient& c);
+    void BeforeTick(ScriptedKeyboard& keyboard);
 
 private:
     SeededRandom random;
@@ -123,6 +124,29 @@ struct MirrorGameResult {
     int diamondLandings = 0;  // landings of a pair with a diamond
     int expiryLandings = 0;   // landings whose counters expired first
     int dropLandings = 0;     // landings after a counter-gem drop
+};
+
+// The landings of two clients, compared as they come, and the figures of a
+// mirror game's result from them.
+class MirrorRecorder {
+public:
+    explicit MirrorRecorder(MirrorGameResult& result) : result(result) {}
+    // After each spawn-timer tick and each rendered frame of client `i`.
+    void AfterSpawnTick(int i, const EngineState& e);
+    void AfterFrame(int i, const EngineState& e);
+    // At the end: the frames each client sent and who topped out.
+    void Finish(const std::array<const std::vector<WireFrame>*, 2>& sent,
+                std::array<bool, 2> toppedOut);
+
+private:
+    void Check(int owner, std::size_t landing);
+
+    MirrorGameResult& result;
+    std::array<std::vector<Board>, 2> ownWells;    // client i's own well at its landings
+    std::array<std::vector<Board>, 2> mirrorWells; // client i's mirror of the other
+    std::array<LandingWatch, 2> landings{};
+    std::array<bool, 2> dropSince{};
+    std::array<std::uint8_t, 2> roundOver{};
 };
 
 // One seeded game of two clients, from CmdGameStart to both resets.
