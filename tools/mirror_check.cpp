@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     int unfinished = 0;
     int faulty = 0;
     for (long g = 0; g < games; ++g) {
-        ServerMirrorOptions o;
+        MirrorTableOptions o;
         o.seed = static_cast<std::uint32_t>(firstSeed + g);
         o.latencyFrames = static_cast<int>(latency);
         o.layout = small ? SceneLayout::Small() : SceneLayout{};

@@ -166,7 +166,7 @@ struct Player {
 
 } // namespace
 
-MirrorGameResult RunServerMirrorGame(const ServerMirrorOptions& o) {
+MirrorGameResult RunServerMirrorGame(const MirrorTableOptions& o) {
     VirtualClock clock{1000};
     EventLoop loop(clock);
     TableOptions table;

@@ -72,13 +72,19 @@ private:
     TimerId pipeTimer = 0;
 };
 
-struct MirrorGameOptions {
+// What any two-client mirror game is played with.
+struct MirrorTableOptions {
     std::uint32_t seed = 1;
+    // Every frame takes this many rendered frames (35 ms each) from a client
+    // to the table and as long back.
     int latencyFrames = 0;
     SceneLayout layout;
     int maxCounterGems = 24;
     OrderRule orders = OrderRule::Last;
     std::uint32_t maxVirtualMs = 3600000;
+};
+
+struct MirrorGameOptions : MirrorTableOptions {
     // A pair sequence in place of the seeded one (200 bytes), or empty.
     std::vector<std::uint8_t> sequence;
     // How both players press their keys: at random, placing each pair
