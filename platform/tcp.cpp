@@ -189,7 +189,9 @@ public:
             const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
             if (n < 0 && errno == EINTR)
                 continue;
-            return n > 0 ? static_cast<std::size_t>(n) : 0;
+            const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
+            taken += got;
+            return got;
         }
     }
 
@@ -329,12 +331,16 @@ private:
                 Fail();
             return;
         }
+        taken = 0;
         if (onData)
             onData(static_cast<std::size_t>(available));
         if (fd < 0 || state != TcpConnected)
             return;
+        // Bytes that arrived while the handler ran were not left by it: only
+        // a handler that took less than it was offered pauses the events.
         int left = 0;
-        if (::ioctl(fd, FIONREAD, &left) == 0 && left > 0) {
+        if (taken < static_cast<std::size_t>(available) && ::ioctl(fd, FIONREAD, &left) == 0 &&
+            left > 0) {
             paused = true;
             UpdateWatch();
         }
@@ -384,6 +390,7 @@ private:
     WatchId watch = 0;
     std::vector<std::uint8_t> out;
     bool paused = false;
+    std::size_t taken = 0; // bytes the current data event took
 
     gaicb lookup{};
     addrinfo lookupHints{};

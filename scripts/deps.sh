@@ -9,6 +9,7 @@ packages=(
   libfontconfig-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-arphic-uming xvfb xauth
+  microsocks
   libwebkit2gtk-4.1-dev libgtk-3-dev libxi-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then
