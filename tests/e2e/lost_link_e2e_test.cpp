@@ -140,21 +140,12 @@ struct CutCase {
 
 class CutLinkE2e : public ::testing::TestWithParam<CutCase> {};
 
-// The relay cuts before the server's answer to the seat's chain report: only
-// keep-alives can be on their way then.
-bool AnswerToTheChainReport(const std::vector<RelayedFrame>& seen, const WireFrame& next) {
-    bool reported = false;
-    for (const RelayedFrame& f : seen)
-        reported = reported || (!f.toSeat && IsChainReport(f.frame));
-    return reported && next.command() == CmdAttack && next.subKind() != 2;
-}
-
 TEST_P(CutLinkE2e, TheClientReconnectsAndTheGameEndsAsIfNothingHappened) {
     const CutCase& k = GetParam();
     TableServerProcess server(TableServerProgram(),
                               {"--port", "0", "--reconnect-reply", k.reconnectReply}, Limit);
     ASSERT_NE(server.Port(), 0);
-    CutRelay relay(server.Port(), AnswerToTheChainReport, k.halfFrame);
+    CutRelay relay(server.Port(), BeforeTheAnswerToAChainReport, k.halfFrame);
     ASSERT_NE(relay.Port(), 0);
     RealClient a("alice", relay.Port());
     ConnectDirect(a.c());

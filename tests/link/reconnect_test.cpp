@@ -1,9 +1,11 @@
 // The keep-alive and the automatic reconnection on the virtual clock.
 #include <gtest/gtest.h>
 
+#include "link/hall_link.h"
 #include "link/keep_alive.h"
 #include "link/reconnect.h"
 #include "link/session.h"
+#include "link/startup.h"
 #include "platform/text.h"
 #include "tests/link/link_fixture.h"
 
@@ -117,9 +119,10 @@ TEST_F(ReconnectTest, TheFirstReconnectFrameComesAfterThreeSecondsWithTheEcho) {
     EXPECT_FALSE(c().link.reconnect.loaded); // the connected attempt unloads the window
     EXPECT_EQ(socket.connects, 2);
 
-    // Every later connection sends the reconnect frame as it stands.
+    // Every later connection sends the reconnect frame as it stands, also
+    // one the hall orders.
     c().link.inGame = 0;
-    ConnectDirect(c());
+    HallWindowProc(c(), BusMessage{HallConnecting, 0, 0, 0});
     UntilFrames(peer.Frames().size() + 1, 1'000);
     EXPECT_EQ(peer.Frames().back().command(), CmdReconnect);
     EXPECT_EQ(peer.Frames().back()[FrameAt::echo], 7);

@@ -193,3 +193,27 @@ TEST_F(SocketFixture, CloseKeepsWhatWasSentForAPeerWithUnreadData) {
 }
 
 } // namespace
+
+// A reply that arrives while the data event runs (the event sent the message
+// it answers) brings a data event of its own once the handler took all.
+TEST_F(SocketFixture, BytesArrivingDuringADataEventThatTookAllBringTheNextEvent) {
+    Listener server;
+    link->Connect("127.0.0.1", server.port);
+    ASSERT_TRUE(PumpUntil([&] { return link->State() == TcpConnected; }));
+    const int peer = server.Accept();
+    std::vector<std::uint8_t> got;
+    link->onData = [&](std::size_t n) {
+        std::vector<std::uint8_t> b(n);
+        b.resize(link->GetData(b));
+        got.insert(got.end(), b.begin(), b.end());
+        if (got.size() == 1) {
+            const std::uint8_t reply = 2;
+            ::send(peer, &reply, 1, 0);
+            ::usleep(20000); // the reply is in before the handler returns
+        }
+    };
+    const std::uint8_t first = 1;
+    ::send(peer, &first, 1, 0);
+    EXPECT_TRUE(PumpUntil([&] { return got.size() == 2; }));
+    ::close(peer);
+}

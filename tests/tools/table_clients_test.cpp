@@ -8,36 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "link/result_sheet.h"
-#include "tests/link/link_fixture.h"
-#include "tools/table_server/memory_peer.h"
+#include "tests/tools/table_seat.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// One client with its ports, its link to the table and a program folder.
-struct Seat : RecordingPorts {
-    Seat(EventLoop& loop, TableServer& server, const std::string& account, const fs::path& folder)
-        : socket(loop), peer(server, socket) {
-        client = std::make_unique<Client>(loop, socket, Ports());
-        client->link.serverHost = "127.0.0.1";
-        client->link.serverPort = 7000;
-        client->link.loginFrame = BuildLogin(account, "hall-key");
-        client->engine.link.playerSlots[0].seatId = account;
-        fs::create_directories(folder);
-        client->programFolder = ProgramFolder{folder.string()};
-    }
-    ~Seat() { client.reset(); }
-
-    Client& c() { return *client; }
-    void Ready(std::uint8_t pattern) {
-        c().QueueFrame(BuildPlayerStatus({c().OwnSeat(), pattern, StatusReady}));
-    }
-
-    MemoryLink socket;
-    MemoryTablePeer peer;
-    std::unique_ptr<Client> client;
-};
+using Seat = TableSeat;
 
 class TableClients : public ::testing::Test {
 protected:

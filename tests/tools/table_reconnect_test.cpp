@@ -6,22 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
-#include "tests/link/link_fixture.h"
-#include "tools/table_server/memory_peer.h"
+#include "tests/tools/table_seat.h"
 
 namespace {
 
-struct Seat : RecordingPorts {
-    Seat(EventLoop& loop, TableServer& server, const std::string& account)
-        : socket(loop), peer(server, socket) {
-        client = std::make_unique<Client>(loop, socket, Ports());
-        client->link.serverHost = "127.0.0.1";
-        client->link.serverPort = 7000;
-        client->link.loginFrame = BuildLogin(account, "hall-key");
-        client->engine.link.playerSlots[0].seatId = account;
-    }
-    ~Seat() { client.reset(); }
-    Client& c() { return *client; }
+struct Seat : TableSeat {
+    using TableSeat::TableSeat;
 
     // The link breaks both ways; what was on its way to the client is lost.
     void Cut() {
@@ -33,10 +23,6 @@ struct Seat : RecordingPorts {
             std::count_if(client->screen.talkLines.begin(), client->screen.talkLines.end(),
                           [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
-
-    MemoryLink socket;
-    MemoryTablePeer peer;
-    std::unique_ptr<Client> client;
 };
 
 class TableReconnect : public ::testing::Test {
@@ -50,7 +36,7 @@ protected:
         ConnectDirect(b->c());
         Run(2000);
         for (Seat* s : {a.get(), b.get()})
-            s->c().QueueFrame(BuildPlayerStatus({s->c().OwnSeat(), 3, StatusReady}));
+            s->Ready(3);
         Run(2000);
         ASSERT_EQ(a->c().link.inGame, -1);
         ASSERT_EQ(a->c().link.verified, -1);

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/frames.h"
+
 namespace {
 
 sockaddr_in Loopback(std::uint16_t port) {
@@ -79,26 +81,6 @@ bool WaitForListener(std::uint16_t port, int limitMs) {
         usleep(20000);
     }
     return false;
-}
-
-ChildProgram::ChildProgram(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid = fork();
-    if (pid == 0) {
-        execvp(program.c_str(), argv.data());
-        _exit(127);
-    }
-}
-
-ChildProgram::~ChildProgram() {
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
 }
 
 struct CutRelay::Pair {
@@ -249,4 +231,12 @@ void CutRelay::CutNow(Pair& p, const WireFrame& next) {
         }
         p.fromSeat.erase(p.fromSeat.begin(), p.fromSeat.begin() + FrameSize);
     }
+}
+
+bool BeforeTheAnswerToAChainReport(const std::vector<RelayedFrame>& seen, const WireFrame& next) {
+    constexpr std::uint8_t SubKeepAliveAnswer = 2;
+    bool reported = false;
+    for (const RelayedFrame& f : seen)
+        reported = reported || (!f.toSeat && IsChainReport(f.frame));
+    return reported && next.command() == CmdAttack && next.subKind() != SubKeepAliveAnswer;
 }

@@ -1,6 +1,6 @@
 // Test peers for the lost-link tests: a TCP relay between one seat and the
-// table server that cuts the link at a frame the test picks, and the small
-// helpers to start a proxy program on a free loopback port. Tests only.
+// table server that cuts the link at a frame the test picks, and a free
+// loopback port with a wait for its listener. Tests only.
 #pragma once
 
 #include <atomic>
@@ -17,19 +17,6 @@
 std::uint16_t FreeLoopbackPort();
 // True once something accepts connections on 127.0.0.1:port, within limitMs.
 bool WaitForListener(std::uint16_t port, int limitMs);
-
-// A program found on PATH, stopped (SIGTERM) and reaped on destruction.
-class ChildProgram {
-public:
-    ChildProgram(const std::string& program, const std::vector<std::string>& args);
-    ~ChildProgram();
-    ChildProgram(const ChildProgram&) = delete;
-    ChildProgram& operator=(const ChildProgram&) = delete;
-    bool Started() const { return pid > 0; }
-
-private:
-    int pid = -1;
-};
 
 // One whole frame that crossed the relay.
 struct RelayedFrame {
@@ -78,3 +65,7 @@ private:
     std::vector<RelayedFrame> seen;
     std::thread thread;
 };
+
+// A cut rule: before the server's answer to the seat's first chain report,
+// when only keep-alives can be on their way.
+bool BeforeTheAnswerToAChainReport(const std::vector<RelayedFrame>& seen, const WireFrame& next);

@@ -20,18 +20,40 @@ int MsLeft(Steady::time_point end) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+// The program's name and its arguments, as exec takes them.
+std::vector<char*> ArgvOf(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
 } // namespace
+
+ChildProgram::ChildProgram(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv = ArgvOf(program, args);
+    pid = fork();
+    if (pid == 0) {
+        execvp(program.c_str(), argv.data());
+        _exit(127);
+    }
+}
+
+ChildProgram::~ChildProgram() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
 
 TableServerProcess::TableServerProcess(const std::string& program,
                                        const std::vector<std::string>& args, int limitMs) {
     int out[2];
     if (pipe(out) != 0)
         return;
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgvOf(program, args);
     pid = fork();
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);

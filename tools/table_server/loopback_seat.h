@@ -1,6 +1,7 @@
 // Test peers around the table-server program: the program started with its
-// port read from its first line, and a raw seat that speaks frames to it
-// over loopback. Blocking calls with time limits; tests only.
+// port read from its first line, another program found on PATH, and a raw
+// seat that speaks frames to the server over loopback. Blocking calls with
+// time limits; tests only.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,19 @@ private:
     int pid = -1;
     std::uint16_t port = 0;
     std::optional<int> exitCode;
+};
+
+// A program found on PATH, stopped (SIGTERM) and reaped on destruction.
+class ChildProgram {
+public:
+    ChildProgram(const std::string& program, const std::vector<std::string>& args);
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+    bool Started() const { return pid > 0; }
+
+private:
+    int pid = -1;
 };
 
 // One raw connection to 127.0.0.1:port.
