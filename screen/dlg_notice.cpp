@@ -99,8 +99,8 @@ void NoticeForm::Build() {
     imgCancel = &Add<UiImage>(nullptr, "imgCancel");
     imgOk->Move(56, 112, 70, 30);
     imgCancel->Move(184, 112, 70, 30);
-    imgOk->SetPicture(s.host.DesignPicture("frmOtherExit.imgOK"));
-    imgCancel->SetPicture(s.host.DesignPicture("frmOtherExit.imgCancel"));
+    imgOk->SetPicture(s.host.DesignPicture("imgOK"));
+    imgCancel->SetPicture(s.host.DesignPicture("imgCancel"));
     for (UiImage* b : {imgOk, imgCancel}) {
         b->stretch = true;
         b->pointer = UiPointer::Hand;

@@ -44,12 +44,11 @@ void AddPlayers(Form& f, std::array<UiLabel*, 2>& id, std::array<UiImage*, 2>& t
 }
 
 // The two close images: the strip across the top and the corner image.
-void AddClosers(Form& f, std::array<UiImage*, 2>& image1, PlayScreen& s, const std::string& form,
-                double stripWidth, double cornerLeft, double cornerWidth, double cornerHeight) {
+// Their pictures are part of the window's background.
+void AddClosers(Form& f, std::array<UiImage*, 2>& image1, double stripWidth, double cornerLeft,
+                double cornerWidth, double cornerHeight) {
     image1[1] = AddCloser(f, "Image1_1", 0, -120, stripWidth, 495);
     image1[0] = AddCloser(f, "Image1_0", cornerLeft, -120, cornerWidth, cornerHeight);
-    image1[1]->SetPicture(s.host.DesignPicture(form + ".Image1.1"));
-    image1[0]->SetPicture(s.host.DesignPicture(form + ".Image1.0"));
     image1[0]->BringToFront();
     for (UiImage* img : image1) {
         img->onClick = [&f] { f.Hide(); };
@@ -103,7 +102,7 @@ void ScoreForm::Build() {
     for (int i = 0; i < 2; ++i) {
         id[i]->SetCaption(Gbk(u8"玩家") + std::to_string(i));
     }
-    AddClosers(*this, image1, s, "Score", 5055, 4320, 855, 615);
+    AddClosers(*this, image1, 5055, 4320, 855, 615);
     for (int i : {0, 1, 4, 5}) {
         state[i]->onKeyDown = [this](int key, int) {
             if (key == KeyF5) {
@@ -152,7 +151,7 @@ void HeroForm::Build() {
         sunScore[i] = AddCaption(*this, "sunScore" + std::to_string(i), 120 + 132.0 * i, 316, 80);
     }
     AddCaption(*this, "LabelTotal", 20, 316, 60)->SetCaption(Gbk(u8"总分："));
-    AddClosers(*this, image1, s, "Hero", 5295, 4680, 615, 495);
+    AddClosers(*this, image1, 5295, 4680, 615, 495);
     std::array<UiListBox*, 3> lists{num, grade[0], grade[1]};
     for (int k = 0; k < 3; ++k) {
         lists[k]->onClick = [this, k] { SyncHeroLists(d_, k); };

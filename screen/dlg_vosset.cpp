@@ -50,14 +50,13 @@ void FlipRow(Dialogs& d, int row) {
 VosSetForm::VosSetForm(Dialogs& d) : Form(d.screen.ui, "VosSet"), d_(d) {}
 
 void VosSetForm::Build() {
-    SetPicture(d_.screen.host.DesignPicture("VosSet"));
+    // Never shown: no background picture of its own.
     SetBackColour({0, 192, 192, 255}); // &H00C0C000
     Move(0, 0, 3315, 4965);
     for (int n = 0; n < 4; ++n) {
         std::string i = std::to_string(n);
         auto* caption = &Add<UiImage>(nullptr, "Image1_" + i);
         caption->Move(20, 40 + 50 * n, 100, 24);
-        caption->SetPicture(d_.screen.host.DesignPicture("VosSet.Image1." + i));
         image1[static_cast<std::size_t>(n)] = caption;
         auto* sw = &Add<UiImage>(nullptr, "Command2_" + i);
         sw->stretch = true;

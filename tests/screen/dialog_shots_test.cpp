@@ -1,15 +1,12 @@
 // Each dialog on the software renderer, reached, used and closed by injected
-// events; the shots go to dialog_shots/ of the test's folder and their key
-// pixels are checked.
+// events; each shot is compared with its golden and its key pixels checked.
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "dialog_fixture.h"
 #include "platform/text.h"
 #include "platform/ui/video_window.h"
 #include "platform/video.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -52,6 +49,8 @@ struct ShotRig : DialogFixture {
         ClickAt(c, r.w / 2, r.h / 2);
     }
 
+    // The window as the software renderer draws it, compared exactly with
+    // its golden.
     Image Shot(const std::string& name) {
         VideoOpen open = OpenHeadlessVideo(ui.WindowWidth(), ui.WindowHeight());
         EXPECT_TRUE(open.video) << open.error;
@@ -62,12 +61,8 @@ struct ShotRig : DialogFixture {
         ui.Invalidate();
         layer.Redraw();
         open.video->Present();
-        Image shot = open.video->ReadCanvas();
-        std::filesystem::create_directories("dialog_shots");
-        std::vector<std::uint8_t> png = EncodePng(shot);
-        std::ofstream("dialog_shots/" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()),
-                   static_cast<std::streamsize>(png.size()));
+        Image shot = ScreenPixels(open.video->ReadCanvas());
+        EXPECT_TRUE(MatchesGolden(shot, "screen", "dialog_" + name));
         return shot;
     }
 };
