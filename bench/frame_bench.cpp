@@ -1,0 +1,329 @@
+// frame_bench [--seconds N] [--headless]
+// The cost of a frame on the real clock, in a window when there is a display
+// (SDL_VIDEODRIVER as set, x11 under Xvfb) or on the headless canvas:
+//   bare    a 1024 x 768 canvas filled and presented every 35 ms
+//   idle    the idle scene rendered every 35 ms (its frames are skipped)
+//   game    a seeded harness game with the video drawer
+//   screen  the idle play screen: the toolkit's layer over the idle scene
+//   panel   the game under the play screen's layer
+// For each: CPU ms per frame and the p99 of |interval - 35 ms|, then the
+// ratios to the bare loop.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/files.h"
+#include "platform/ui/video_window.h"
+#include "scene/render_frame.h"
+#include "scene/scene_device.h"
+#include "scene/scene_textures.h"
+#include "screen/play_screen.h"
+#include "services/design_pictures.h"
+#include "services/gif_pictures.h"
+#include "services/picture_files.h"
+#include "tools/harness/bot_keyboard.h"
+#include "tools/harness/headless_client.h"
+#include "tools/harness/scripted_server.h"
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double PeriodMs = 35.0;
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Figures {
+    const char* name;
+    double cpuPerFrame = 0;
+    double jitterP99 = 0;
+    int frames = 0;
+};
+
+// Collects the frame times of one run.
+class Meter {
+public:
+    explicit Meter(const char* name) : name_(name), cpu0_(CpuMs()) {}
+    // The first frames (texture uploads, the whole background) are not counted.
+    void Frame() {
+        if (++seen_ == WarmUpFrames)
+            cpu0_ = CpuMs();
+        if (seen_ >= WarmUpFrames)
+            stamps_.push_back(Steady::now());
+    }
+    Figures Finish() const {
+        Figures f{name_};
+        f.frames = static_cast<int>(stamps_.size());
+        f.cpuPerFrame = f.frames > 0 ? (CpuMs() - cpu0_) / f.frames : 0;
+        std::vector<double> dev;
+        for (std::size_t i = 1; i < stamps_.size(); ++i) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(stamps_[i] - stamps_[i - 1]).count();
+            dev.push_back(std::fabs(ms - PeriodMs));
+        }
+        std::sort(dev.begin(), dev.end());
+        if (!dev.empty())
+            f.jitterP99 =
+                dev[std::min(dev.size() - 1, static_cast<std::size_t>(dev.size() * 0.99))];
+        return f;
+    }
+
+private:
+    static constexpr int WarmUpFrames = 5;
+    const char* name_;
+    double cpu0_;
+    int seen_ = 0;
+    std::vector<Steady::time_point> stamps_;
+};
+
+// Runs frame() every 35 ms for the time given.
+Figures Paced(const char* name, double seconds, const std::function<void()>& frame) {
+    Meter meter(name);
+    const auto end = Steady::now() + std::chrono::duration<double>(seconds);
+    auto next = Steady::now();
+    while (next < end) {
+        std::this_thread::sleep_until(next);
+        meter.Frame();
+        frame();
+        next += std::chrono::microseconds(35000);
+    }
+    return meter.Finish();
+}
+
+std::string GameDir() {
+    std::optional<ProgramFolder> exe = ExecutableFolder();
+    const fs::path build = exe ? fs::path(exe->path).parent_path() : fs::path(".");
+    return (build / "game").string();
+}
+
+// The default pictures in the scene's slots and the device on the video.
+struct SceneOnVideo {
+    RecordingMessageBoxes boxes;
+    PictureFiles files;
+    SceneTextures textures;
+    SceneDevice device;
+    std::string error;
+
+    // Ends the program when the scene cannot be made.
+    SceneOnVideo(Video& video, int z) {
+        files.programFolder = {GameDir()};
+        files.messages = &boxes;
+        if (!LoadTextures(textures, files))
+            error = "the default pictures are missing (build the asset set)";
+        else
+            InitDirect3D(device, video, SceneLayout{}, textures, z, error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
+            std::exit(1);
+        }
+    }
+};
+
+void IdleSceneState(EngineState& e, SceneState& s) {
+    e.scene.ownDelay = -1;
+    e.scene.otherDelay = -1;
+    e.link.clockRunning = 0;
+    s.backgroundRedraw = 1;
+    e.scene.textRedraw = 1;
+    e.screen.nidCaption = {"player", "other"};
+}
+
+// A play screen's host with the default pictures and nothing behind it.
+class BenchHost final : public ScreenHost {
+public:
+    bool inGame = false;
+    PictureFiles files;
+    RecordingMessageBoxes boxes;
+    BenchHost() {
+        files.programFolder = {GameDir()};
+        files.messages = &boxes;
+    }
+    bool Standalone() const override { return false; }
+    bool Spectator() const override { return false; }
+    bool InGame() const override { return inGame; }
+    bool TablePrepared() const override { return true; }
+    void SetTablePrepared() override {}
+    std::uint8_t OwnSeat() const override { return 1; }
+    std::string OwnNickname() const override { return "player"; }
+    int GameNumber() const override { return 1; }
+    void QueueFrame(const WireFrame&, std::string& chatOutText) override { chatOutText.clear(); }
+    void ResetPlayerSlots() override {}
+    void ResetLinkForNewGame() override {}
+    void StopPatternCountdown() override {}
+    void LoadResultSheet(int) override {}
+    void MinimizeHallWindow() override {}
+    void LeaveTable() override {}
+    void EndProgram() override {}
+    UiPicture LoadImageFile(int number) override {
+        const std::string name = std::to_string(number) + ".qk";
+        return Shared(
+            ::LoadImageFile(files, DiskPath(files.programFolder, "\\image\\" + name), name));
+    }
+    UiPicture DesignPicture(const std::string& name) override {
+        return Shared(LoadDesignPicture(name));
+    }
+    UiPicture GifPicture(int id) override {
+        return Shared(LoadGifPicture(static_cast<std::int16_t>(id)));
+    }
+    void LoadOwnPatternTexture(int) override {}
+    void PlaySound(const std::string&, int) override {}
+    bool SoundEffectsOn() const override { return false; }
+    void ApplyGameMusicVolume() override {}
+    void SwitchGameTimers(bool) override {}
+
+private:
+    static UiPicture Shared(std::optional<Image> image) {
+        return image ? std::make_shared<const Image>(std::move(*image)) : nullptr;
+    }
+};
+
+// The play screen and the toolkit's layer over the scene, when wanted.
+struct PanelOver {
+    BenchHost host;
+    std::unique_ptr<PlayScreen> screen;
+    std::unique_ptr<UiLayer> layer;
+
+    PanelOver(bool wanted, bool inGame, Ui& ui, Video& video, EngineState& e, SceneState& s) {
+        host.inGame = inGame;
+        if (!wanted)
+            return;
+        screen = std::make_unique<PlayScreen>(ui, e, s, host);
+        StartPlayScreen(*screen, 1024, 768);
+        layer = std::make_unique<UiLayer>(video, ui, 1);
+    }
+    void Draw(Video& video) {
+        if (layer) {
+            layer->Redraw();
+            video.Present();
+        }
+    }
+};
+
+using VideoMaker = std::function<std::unique_ptr<Video>()>;
+
+Figures Bare(const VideoMaker& make, double seconds) {
+    std::unique_ptr<Video> video = make();
+    const SurfaceId s = video->CreateSurface(1024, 768, 0);
+    std::uint32_t shade = 0;
+    return Paced("bare", seconds, [&] {
+        video->FillRect(s, {0, 0, 1024, 768}, 0xFF000000u | (shade++ & 0xFF));
+        video->Present();
+    });
+}
+
+// The idle scene, with the play screen's layer over it when wanted.
+Figures Idle(const char* name, const VideoMaker& make, double seconds, bool withScreen) {
+    std::unique_ptr<Video> video = make();
+    SceneOnVideo scene(*video, 0);
+    EngineState e;
+    SceneState s;
+    IdleSceneState(e, s);
+    RecordingSound sound;
+    RecordingFrameSink frames;
+    VirtualClock clock;
+    EventLoop loop(clock);
+    Ui ui(loop, 1024, 768);
+    PanelOver panel(withScreen, false, ui, *video, e, s);
+    return Paced(name, seconds, [&] {
+        SceneContext ctx{e, s, *scene.device.drawer, sound, frames};
+        ctx.textures = &scene.textures;
+        RenderFrame(ctx);
+        clock.Advance(35);
+        loop.RunFor(0);
+        panel.Draw(*video);
+    });
+}
+
+// A seeded game of the harness on the real clock, drawn by the video drawer.
+Figures Game(const char* name, const VideoMaker& make, double seconds, bool withScreen) {
+    std::unique_ptr<Video> video = make();
+    SceneOnVideo scene(*video, 0);
+    RealClock clock;
+    EventLoop loop(clock);
+    HeadlessClient client(loop, 1, 2);
+    client.drawer = scene.device.drawer.get();
+    client.scene.backgroundRedraw = 1;
+    ScriptedServer server(client, {7, 4, 6});
+    BotKeyboard bot(7, 1000);
+    client.onFrame = [&](const WireFrame& f) { server.OnClientFrame(f); };
+    client.afterDeal = [&](HeadlessClient& c) { bot.OnDeal(c.engine, c.pairsDealt); };
+    client.beforeKeyboardTick = [&](HeadlessClient& c) { bot.BeforeTick(c.engine, c.keyboard); };
+    Ui ui(loop, 1024, 768);
+    PanelOver panel(withScreen, true, ui, *video, client.engine, client.scene);
+    Meter meter(name);
+    client.afterFrame = [&](HeadlessClient&) {
+        meter.Frame();
+        panel.Draw(*video);
+    };
+    // The first frame uploads every texture: not part of the game.
+    SceneContext first = client.Context();
+    RenderFrame(first);
+    server.StartGame();
+    const auto end = Steady::now() + std::chrono::duration<double>(seconds);
+    while (Steady::now() < end && client.engine.resetPending != 2)
+        loop.RunFor(100);
+    return meter.Finish();
+}
+
+void Print(const Figures& f, const Figures& bare) {
+    std::printf("%-7s %6d frames  cpu %7.3f ms/frame (%5.2fx)  jitter p99 %6.2f ms (%5.2fx)\n",
+                f.name, f.frames, f.cpuPerFrame,
+                bare.cpuPerFrame > 0 ? f.cpuPerFrame / bare.cpuPerFrame : 0.0, f.jitterP99,
+                bare.jitterP99 > 0 ? f.jitterP99 / bare.jitterP99 : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 5;
+    bool headless = std::getenv("DISPLAY") == nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--headless") == 0)
+            headless = true;
+        else {
+            std::fprintf(stderr, "usage: frame_bench [--seconds N] [--headless]\n");
+            return 2;
+        }
+    }
+    const VideoMaker make = [headless]() {
+        VideoOpen open =
+            headless ? OpenHeadlessVideo(1024, 768) : OpenVideoWindow("frame_bench", 1024, 768);
+        if (!open.video) {
+            std::fprintf(stderr, "frame_bench: %s\n", open.error.c_str());
+            std::exit(1);
+        }
+        return std::move(open.video);
+    };
+    std::printf("frame_bench: %s, %.1f s per run, period %.0f ms\n",
+                headless ? "headless canvas" : "window", seconds, PeriodMs);
+    const Figures bare = Bare(make, seconds);
+    const Figures runs[] = {
+        Idle("idle", make, seconds, false),
+        Game("game", make, seconds, false),
+        Idle("screen", make, seconds, true),
+        Game("panel", make, seconds, true),
+    };
+    Print(bare, bare);
+    for (const Figures& f : runs)
+        Print(f, bare);
+    return 0;
+}
