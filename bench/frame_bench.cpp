@@ -34,7 +34,7 @@
 #include "services/gif_pictures.h"
 #include "services/picture_files.h"
 #include "tools/harness/bot_keyboard.h"
-#include "tools/harness/headless_game.h"
+#include "tools/harness/headless_client.h"
 #include "tools/harness/scripted_server.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +121,7 @@ struct SceneOnVideo {
     SceneDevice device;
     std::string error;
 
+    // Ends the program when the scene cannot be made.
     SceneOnVideo(Video& video, int z) {
         files.programFolder = {GameDir()};
         files.messages = &boxes;
@@ -128,6 +129,10 @@ struct SceneOnVideo {
             error = "the default pictures are missing (build the asset set)";
         else
             InitDirect3D(device, video, SceneLayout{}, textures, z, error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
+            std::exit(1);
+        }
     }
 };
 
@@ -189,6 +194,28 @@ private:
     }
 };
 
+// The play screen and the toolkit's layer over the scene, when wanted.
+struct PanelOver {
+    BenchHost host;
+    std::unique_ptr<PlayScreen> screen;
+    std::unique_ptr<UiLayer> layer;
+
+    PanelOver(bool wanted, bool inGame, Ui& ui, Video& video, EngineState& e, SceneState& s) {
+        host.inGame = inGame;
+        if (!wanted)
+            return;
+        screen = std::make_unique<PlayScreen>(ui, e, s, host);
+        StartPlayScreen(*screen, 1024, 768);
+        layer = std::make_unique<UiLayer>(video, ui, 1);
+    }
+    void Draw(Video& video) {
+        if (layer) {
+            layer->Redraw();
+            video.Present();
+        }
+    }
+};
+
 using VideoMaker = std::function<std::unique_ptr<Video>()>;
 
 Figures Bare(const VideoMaker& make, double seconds) {
@@ -201,14 +228,10 @@ Figures Bare(const VideoMaker& make, double seconds) {
     });
 }
 
-// The idle scene, with the play screen's layer over it when `ui` is given.
+// The idle scene, with the play screen's layer over it when wanted.
 Figures Idle(const char* name, const VideoMaker& make, double seconds, bool withScreen) {
     std::unique_ptr<Video> video = make();
     SceneOnVideo scene(*video, 0);
-    if (!scene.error.empty()) {
-        std::fprintf(stderr, "frame_bench: %s\n", scene.error.c_str());
-        std::exit(1);
-    }
     EngineState e;
     SceneState s;
     IdleSceneState(e, s);
@@ -217,24 +240,14 @@ Figures Idle(const char* name, const VideoMaker& make, double seconds, bool with
     VirtualClock clock;
     EventLoop loop(clock);
     Ui ui(loop, 1024, 768);
-    BenchHost host;
-    std::unique_ptr<PlayScreen> screen;
-    std::unique_ptr<UiLayer> layer;
-    if (withScreen) {
-        screen = std::make_unique<PlayScreen>(ui, e, s, host);
-        StartPlayScreen(*screen, 1024, 768);
-        layer = std::make_unique<UiLayer>(*video, ui, 1);
-    }
+    PanelOver panel(withScreen, false, ui, *video, e, s);
     return Paced(name, seconds, [&] {
         SceneContext ctx{e, s, *scene.device.drawer, sound, frames};
         ctx.textures = &scene.textures;
         RenderFrame(ctx);
-        if (layer) {
-            clock.Advance(35);
-            loop.RunFor(0);
-            layer->Redraw();
-            video->Present();
-        }
+        clock.Advance(35);
+        loop.RunFor(0);
+        panel.Draw(*video);
     });
 }
 
@@ -242,10 +255,6 @@ Figures Idle(const char* name, const VideoMaker& make, double seconds, bool with
 Figures Game(const char* name, const VideoMaker& make, double seconds, bool withScreen) {
     std::unique_ptr<Video> video = make();
     SceneOnVideo scene(*video, 0);
-    if (!scene.error.empty()) {
-        std::fprintf(stderr, "frame_bench: %s\n", scene.error.c_str());
-        std::exit(1);
-    }
     RealClock clock;
     EventLoop loop(clock);
     HeadlessClient client(loop, 1, 2);
@@ -257,22 +266,11 @@ Figures Game(const char* name, const VideoMaker& make, double seconds, bool with
     client.afterDeal = [&](HeadlessClient& c) { bot.OnDeal(c.engine, c.pairsDealt); };
     client.beforeKeyboardTick = [&](HeadlessClient& c) { bot.BeforeTick(c.engine, c.keyboard); };
     Ui ui(loop, 1024, 768);
-    BenchHost host;
-    host.inGame = true;
-    std::unique_ptr<PlayScreen> screen;
-    std::unique_ptr<UiLayer> layer;
-    if (withScreen) {
-        screen = std::make_unique<PlayScreen>(ui, client.engine, client.scene, host);
-        StartPlayScreen(*screen, 1024, 768);
-        layer = std::make_unique<UiLayer>(*video, ui, 1);
-    }
+    PanelOver panel(withScreen, true, ui, *video, client.engine, client.scene);
     Meter meter(name);
     client.afterFrame = [&](HeadlessClient&) {
         meter.Frame();
-        if (layer) {
-            layer->Redraw();
-            video->Present();
-        }
+        panel.Draw(*video);
     };
     // The first frame uploads every texture: not part of the game.
     SceneContext first = client.Context();
