@@ -157,11 +157,19 @@ std::vector<std::uint8_t> ProxyMessage(std::uint8_t step, const std::string& use
         const auto address = ParseIpv4(serverHost);
         if (!address)
             break;
-        m = {SocksVersion, 1, 0, AddressIpv4};
-        m.insert(m.end(), address->begin(), address->end());
+        const std::array<std::uint8_t, 4>& a = *address;
         // Repaired: a port above 32767 goes out as its two bytes.
-        m.push_back(static_cast<std::uint8_t>(serverPort >> 8));
-        m.push_back(static_cast<std::uint8_t>(serverPort & 0xFF));
+        // One list: GCC 12 (Release) sees an insert after a short list as out of bounds.
+        m = {SocksVersion,
+             1,
+             0,
+             AddressIpv4,
+             a[0],
+             a[1],
+             a[2],
+             a[3],
+             static_cast<std::uint8_t>(serverPort >> 8),
+             static_cast<std::uint8_t>(serverPort & 0xFF)};
         break;
     }
     default:
