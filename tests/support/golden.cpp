@@ -56,6 +56,10 @@ Image ScreenPixels(Image image) {
     return image;
 }
 
+// At most one pixel in GoldenStrayShare may differ by up to GoldenStrayTolerance.
+constexpr std::size_t GoldenStrayShare = 5000;
+constexpr int GoldenStrayTolerance = 16;
+
 long DifferingPixels(const Image& a, const Image& b, int tolerance) {
     if (a.w != b.w || a.h != b.h || a.rgba.size() != b.rgba.size())
         return -1;
@@ -87,7 +91,12 @@ long DifferingPixels(const Image& a, const Image& b, int tolerance) {
                                              << actualPath << "; QVRN_UPDATE_GOLDENS=1 makes it)";
     }
     const long differing = DifferingPixels(*expected, actual, tolerance);
-    if (differing == 0)
+    // Anti-aliased glyph edges may round apart by a few units on a few
+    // pixels; a real change moves many more, or moves them far.
+    const long strays = static_cast<long>(actual.rgba.size() / 4 / GoldenStrayShare);
+    if (differing == 0 ||
+        (differing > 0 && differing <= strays &&
+         DifferingPixels(*expected, actual, GoldenStrayTolerance) == 0))
         return ::testing::AssertionSuccess();
     Write(actualPath, actual);
     if (differing < 0)

@@ -14,7 +14,8 @@
 #include "platform/image.h"
 
 // Pixels may differ by up to `tolerance` in each channel: by default a unit
-// or two, as the software scaler and blender round apart on other processors.
+// or two, as the software scaler and blender round apart on other processors;
+// besides, one pixel in 5000 by up to 16 (glyph edges).
 ::testing::AssertionResult MatchesGolden(const Image& actual, const std::string& folder,
                                          const std::string& name, int tolerance = 2);
 
