@@ -79,7 +79,22 @@ struct SceneFields {
 };
 
 inline constexpr int ButtonCount = 12;
-inline constexpr int ButtonPattern = 9;
+
+// Button indexes of the bar AnNiu(0..11).
+enum : int {
+    ButtonSend = 0,
+    ButtonPractice = 1,
+    ButtonReady = 2,
+    ButtonSettings = 3,
+    ButtonMinimise = 4,
+    ButtonScoreBoard = 5,
+    ButtonHeroBoard = 6,
+    ButtonWebPage = 7,
+    ButtonExit = 8,
+    ButtonPattern = 9,
+    ButtonBackground = 10,
+    ButtonShop = 11,
+};
 
 // Play-screen fields shared with the engine.
 struct ScreenFields {
@@ -90,6 +105,8 @@ struct ScreenFields {
     // -1 = the button's action is latched; [2] the ready button, which the
     // link also writes.
     std::array<std::int16_t, ButtonCount> buttonLatch{};
+    std::uint8_t chosenPattern = 1; // the pattern the ready frame announces
+    std::string chatOutText;        // GBK: the chat line the next frame carries
     // Captions of the labels Nid, Cash and Level (GBK; the labels are never
     // shown, the scene draws their texts); index 0 this client.
     std::array<std::string, 2> nidCaption;
@@ -115,8 +132,8 @@ struct LinkFields {
     std::array<std::int16_t, 4> clockDigits{};
     std::int16_t countdownStarted = 0;
     // Seconds left of the two pattern-countdown displays; below 0 when up.
-    std::int16_t readySecondsA = 0;
-    std::int16_t readySecondsB = 0;
+    std::int16_t readySecondsA = -1;
+    std::int16_t readySecondsB = -1;
     std::int16_t gameNumber = 0;    // games finished since joining the table
     std::uint8_t otherLeftSeat = 0; // seat of an opponent who left; 0 none
 

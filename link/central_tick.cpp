@@ -48,24 +48,24 @@ void CountReadySeconds(Tick& t) {
     if (ElapsedMs(t.l.readyCountdownBase, t.now) < 1000)
         return;
     // Repaired: the counts stop at -1 instead of falling without a floor.
-    if (t.l.readySecondsB > -1)
-        --t.l.readySecondsB;
-    if (t.l.readySecondsA > -1)
-        --t.l.readySecondsA;
+    if (t.c.engine.link.readySecondsB > -1)
+        --t.c.engine.link.readySecondsB;
+    if (t.c.engine.link.readySecondsA > -1)
+        --t.c.engine.link.readySecondsA;
     t.l.readyCountdownBase = t.now;
-    if (t.l.readySecondsA >= 0 && t.c.engine.scene.countdownDisplay[0] == 1)
+    if (t.c.engine.link.readySecondsA >= 0 && t.c.engine.scene.countdownDisplay[0] == 1)
         PlayEffect(t.c.Sound(), "\\sound\\time.wav", 0);
 }
 
 void AutomaticReady(Tick& t) {
     Client& c = t.c;
     if (!(c.engine.scene.countdownDisplay[0] == 1 && t.l.verified != 0 && t.g.patternCountdownOn &&
-          t.l.readySecondsA < 0))
+          t.c.engine.link.readySecondsA < 0))
         return;
     c.screen.numberVisible = false;
     c.screen.timeImgVisible = false;
     if (t.l.tablePrepared == 0) {
-        c.screen.buttonLatch[ButtonReady] = -1;
+        c.engine.screen.buttonLatch[ButtonReady] = -1;
         ResetForNewGame(c);
         ResetPlayerSlots(c);
         t.l.tablePrepared = -1;
@@ -74,8 +74,8 @@ void AutomaticReady(Tick& t) {
     f[FrameAt::command] = CmdPlayerStatus;
     f[FrameAt::seat] = c.OwnSeat();
     f[FrameAt::value] = StatusReady;
-    f[FrameAt::subKind] = c.screen.chosenPattern;
-    c.engine.scene.ownPatternNumber = c.screen.chosenPattern;
+    f[FrameAt::subKind] = c.engine.screen.chosenPattern;
+    c.engine.scene.ownPatternNumber = c.engine.screen.chosenPattern;
     c.QueueFrame(f);
     c.engine.scene.ownPatternSet = 1;
     c.engine.scene.countdownDisplay[0] = 2;

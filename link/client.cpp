@@ -51,7 +51,7 @@ namespace {
 void EncodeChat(Client& c, WireFrame& f) {
     std::size_t at = FrameAt::payload;
     int chars = 0;
-    for (std::string_view ch : SplitGbkChars(c.link.chatOutText)) {
+    for (std::string_view ch : SplitGbkChars(c.engine.screen.chatOutText)) {
         if (chars == 100)
             break;
         for (char b : ch)
@@ -60,7 +60,7 @@ void EncodeChat(Client& c, WireFrame& f) {
     }
     for (; at < FrameSize; ++at)
         f[at] = 0;
-    c.link.chatOutText.clear();
+    c.engine.screen.chatOutText.clear();
 }
 
 } // namespace
@@ -68,7 +68,7 @@ void EncodeChat(Client& c, WireFrame& f) {
 void Client::QueueFrame(const WireFrame& frame) {
     WireFrame f = frame;
     if (f.command() == CmdChat) {
-        if (link.chatOutText.empty())
+        if (engine.screen.chatOutText.empty())
             return;
         EncodeChat(*this, f);
     }

@@ -44,15 +44,15 @@ struct TickGates {
     bool operator==(const TickGates&) const = default;
 };
 
-// The link's own state. playerSlots and the game clock are the engine's
-// LinkFields.
+// The link's own state. playerSlots, the game clock, the ready countdowns
+// and the game number are the engine's LinkFields; the chat line and the
+// button latches its ScreenFields.
 struct LinkState {
     // Rings and frames.
     ByteRing sendRing;
     ByteRing receiveRing;
     WireFrame receivedFrame;
     std::array<std::uint8_t, 2> echoBytes{};
-    std::string chatOutText;         // GBK
     std::uint32_t refusedFrames = 0; // frames the full send ring refused
     bool receiveBacklog = false;     // the last data event left bytes in TCP
 
@@ -60,8 +60,6 @@ struct LinkState {
     TickGates gates;
     std::int32_t silenceTicks = 0;
     std::uint32_t clockBase = 0;
-    std::int16_t readySecondsA = -1;
-    std::int16_t readySecondsB = -1;
     std::uint32_t readyCountdownBase = 0;
     std::int16_t countdownValue = 0;
     std::uint32_t scoreShownAt = 0;
@@ -93,7 +91,6 @@ struct LinkState {
     std::int16_t tablePrepared = 0;
     std::int16_t seatedCount = 0;
     std::int16_t infoFrameCount = 0;
-    std::int16_t gameNumber = 0;
     std::array<double, 2> sessionScore{}; // gains less losses of this connection
     std::array<PlayerInfo, 2> playerInfo;
     std::array<std::int16_t, 4> womenVoiceUsed{};
@@ -125,7 +122,7 @@ public:
     EngineState engine;
     LinkState link;
     LaunchState launch;
-    PlayScreen screen;
+    PlayScreenFields screen;
     ProgramFolder programFolder;
     KeyBindings keyBindings;
     GifIdTables gifIds;

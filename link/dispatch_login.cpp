@@ -141,9 +141,9 @@ void SetTickerLine(Client& c, int line, const std::string& text) {
 void ClearOpponentSeat(Client& c) {
     c.screen.okVisible[1] = false;
     c.screen.touPicture[1].clear();
-    c.screen.nid[1].caption.clear();
-    c.screen.cash[1].caption.clear();
-    c.screen.level[1].caption.clear();
+    c.engine.screen.nidCaption[1].clear();
+    c.engine.screen.cashCaption[1].clear();
+    c.engine.screen.levelCaption[1].clear();
 }
 
 void DispatchLogin(Client& c, const WireFrame& f) {
@@ -254,7 +254,8 @@ void DispatchPlayerGone(Client& c, const WireFrame& f) {
 void DispatchPatternChanged(Client& c, const WireFrame& f) {
     const PatternChangedFrame changed = ReadPatternChanged(f);
     SceneFields& scene = c.engine.scene;
-    if (changed.seatId == c.engine.link.playerSlots[1].seatId && !c.screen.nid[1].caption.empty()) {
+    if (changed.seatId == c.engine.link.playerSlots[1].seatId &&
+        !c.engine.screen.nidCaption[1].empty()) {
         const std::uint8_t pattern = changed.pattern;
         if (pattern != 0) {
             scene.otherPatternSet = 1;
@@ -294,7 +295,7 @@ void DispatchNotice(Client& c, const WireFrame& f) {
 
 void ShowChatFrame(Client& c, const WireFrame& f) {
     const std::string text = ReadChat(f).text;
-    PlayScreen& screen = c.screen;
+    PlayScreenFields& screen = c.screen;
     if (f.seat() == 0) {
         AddWrappedLines(screen.talkLines, text, ChatLogWidth);
         PutTickerLine(screen.sysmsg, FirstChars(text, TickerChars));

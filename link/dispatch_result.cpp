@@ -4,7 +4,7 @@
 #include "link/result_sheet.h"
 
 void DispatchResult(Client& c, const WireFrame& f) {
-    PlayScreen& s = c.screen;
+    PlayScreenFields& s = c.screen;
     s.imgTiShiVisible = {true, false};
     s.actionImagesShown = false;
     for (std::size_t block = 0; block < 2; ++block) {

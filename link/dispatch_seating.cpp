@@ -100,7 +100,7 @@ void PrepareTable(Client& c) {
 
 void DispatchPlayerInfo(Client& c, const WireFrame& f) {
     LinkState& l = c.link;
-    PlayScreen& screen = c.screen;
+    PlayScreenFields& screen = c.screen;
     SceneFields& scene = c.engine.scene;
     auto& slots = c.engine.link.playerSlots;
 
@@ -116,12 +116,12 @@ void DispatchPlayerInfo(Client& c, const WireFrame& f) {
     if (slot == 1) {
         c.engine.link.otherLeftSeat = 0;
     } else {
-        screen.buttonLatch[ButtonReady] = 0;
+        c.engine.screen.buttonLatch[ButtonReady] = 0;
         scene.ownNameState = static_cast<std::int16_t>(
             c.programFolder.path.empty() ? 0 : LookUpAccountName(c.programFolder, slots[0].seatId));
     }
     for (int e = 0; e < 2; ++e) {
-        if (slots[e].seatId == id && !screen.nid[e].caption.empty()) {
+        if (slots[e].seatId == id && !c.engine.screen.nidCaption[e].empty()) {
             c.ports.messages->ShowMessage("qvrn", "出现相同的seatid", DialogButtons::Ok);
             return;
         }
@@ -166,9 +166,9 @@ void DispatchPlayerInfo(Client& c, const WireFrame& f) {
     screen.cash[slot].fontSize = large ? 10 : 8;
     screen.level[slot].fontSize = large ? 10 : 8;
     screen.nid[slot].fontSize = nameChars < 16 ? (large ? 10 : 8) : (large ? 9 : 7);
-    screen.nid[slot].caption = p.nickname;
-    screen.cash[slot].caption = CoinsText(p.coins);
-    screen.level[slot].caption = p.levelText;
+    c.engine.screen.nidCaption[slot] = p.nickname;
+    c.engine.screen.cashCaption[slot] = CoinsText(p.coins);
+    c.engine.screen.levelCaption[slot] = p.levelText;
     screen.score.id[slot] = p.nickname;
     screen.score.tou[slot] = facePicture;
     screen.hero.id[slot] = p.nickname;
@@ -179,8 +179,8 @@ void DispatchPlayerInfo(Client& c, const WireFrame& f) {
     }
     if (l.infoFrameCount == 3) {
         l.infoFrameCount = 4;
-        screen.buttonLatch[5] = 0;
-        screen.buttonLatch[6] = 0;
+        c.engine.screen.buttonLatch[5] = 0;
+        c.engine.screen.buttonLatch[6] = 0;
         AssignVoices(c);
     }
     c.engine.screen.patternAutoHideArmed = 1;

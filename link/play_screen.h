@@ -10,9 +10,9 @@
 #include "engine/neighbour_state.h"
 #include "link/result_sheet.h"
 
-// A caption of the player texts (Nid, Cash, Level).
+// The font of a player text (Nid, Cash, Level); the captions are the
+// engine's ScreenFields.
 struct PlayerLabel {
-    std::string caption; // GBK
     int fontSize = 10;
     bool operator==(const PlayerLabel&) const = default;
 };
@@ -22,7 +22,7 @@ enum class WindowState { Normal, Minimised };
 inline constexpr std::uint32_t ColourGreen = 0x00FF00;
 inline constexpr std::uint32_t ColourRed = 0xFF0000;
 
-struct PlayScreen {
+struct PlayScreenFields {
     // The two-line ticker and the chat log.
     std::array<std::vector<std::string>, 2> sysmsg;
     std::vector<std::string> talkLines; // Talk.Text1
@@ -49,10 +49,8 @@ struct PlayScreen {
     HallOfFame hero;
 
     // The button bar.
-    std::array<std::int16_t, ButtonCount> buttonLatch{};
     std::string readyButtonPicture = "202";
     bool readyButtonEnabled = true;
-    std::uint8_t chosenPattern = 1;
 
     // Windows.
     bool patternChooserVisible = false; // frmPaiLie
@@ -66,7 +64,5 @@ struct PlayScreen {
     std::int16_t chatLogButtonHover = 0;
     std::int16_t quickReplyButtonHover = 0;
 
-    bool operator==(const PlayScreen&) const = default;
+    bool operator==(const PlayScreenFields&) const = default;
 };
-
-inline constexpr int ButtonReady = 2;

@@ -5,8 +5,8 @@
 
 #include "link/client.h"
 #include "link/player_records.h"
-#include "services/key_bindings.h"
 #include "platform/text.h"
+#include "services/key_bindings.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ std::string PadLeft3(const std::string& text) {
 void AddBlock(Client& c, const ResultBlock& b, std::uint32_t stake, bool coinsCurrency) {
     const SheetTexts& t = Texts();
     const auto p = static_cast<std::size_t>(PlayerIndexOfSeat(b.seat, c.OwnSeat()));
-    PlayScreen& s = c.screen;
+    PlayScreenFields& s = c.screen;
     auto& sheet = s.score.State[p];
     auto& totals = s.score.State[p + 4];
     auto& grade = s.hero.Grade[p];
@@ -127,8 +127,8 @@ void AddBlock(Client& c, const ResultBlock& b, std::uint32_t stake, bool coinsCu
         player.coins = std::max(0.0, player.coins - b.delta);
     }
     if (b.level >= 1 && b.level <= 40)
-        s.level[p].caption = LevelName(b.level);
-    s.cash[p].caption = Whole(player.coins) + (coinsCurrency ? t.coins : t.bars);
+        c.engine.screen.levelCaption[p] = LevelName(b.level);
+    c.engine.screen.cashCaption[p] = Whole(player.coins) + (coinsCurrency ? t.coins : t.bars);
 }
 
 void StartReadyCountdown(Client& c) {
@@ -136,8 +136,8 @@ void StartReadyCountdown(Client& c) {
     l.gates.patternCountdownOn = true;
     l.gates.patternTicks = 0;
     l.countdownValue = 10;
-    l.readySecondsA = 10;
-    l.readySecondsB = 10;
+    c.engine.link.readySecondsA = 10;
+    c.engine.link.readySecondsB = 10;
     c.engine.scene.countdownDisplay = {1, 1};
     l.readyCountdownBase = c.loop.Now();
     c.screen.numberCaption = "10";
@@ -195,7 +195,7 @@ std::string ResultSection(std::uint16_t gameNumber) {
 
 void ShowGameResult(Client& c, const WireFrame& frame) {
     const SheetTexts& t = Texts();
-    PlayScreen& s = c.screen;
+    PlayScreenFields& s = c.screen;
     const std::uint32_t stake = ResultStake(frame);
     const std::string stakeLine = t.stake + std::to_string(stake) + t.coins;
     s.score.State[0].push_back(stakeLine);
@@ -204,8 +204,8 @@ void ShowGameResult(Client& c, const WireFrame& frame) {
     for (int block = 0; block < 2; ++block)
         AddBlock(c, ReadResultBlock(frame, block), stake, coinsCurrency);
 
-    ++c.link.gameNumber;
-    s.hero.Num.push_back(PadLeft3(std::to_string(c.link.gameNumber)));
+    ++c.engine.link.gameNumber;
+    s.hero.Num.push_back(PadLeft3(std::to_string(c.engine.link.gameNumber)));
 
     s.score.loaded = true;
     c.link.scoreShownAt = c.loop.Now();
@@ -214,12 +214,12 @@ void ShowGameResult(Client& c, const WireFrame& frame) {
 
     s.sysmsg[0] = {t.continueHint};
     s.talkLines.push_back(t.continueHint);
-    s.buttonLatch[ButtonReady] = 0;
+    c.engine.screen.buttonLatch[ButtonReady] = 0;
     c.link.inGame = 0;
     c.link.tablePrepared = 0;
     s.sysmsg[1] = {t.startsSoon};
     StartReadyCountdown(c);
-    SaveResultSheet(c, static_cast<std::uint16_t>(c.link.gameNumber));
+    SaveResultSheet(c, static_cast<std::uint16_t>(c.engine.link.gameNumber));
 }
 
 std::vector<IniKey> ResultSheetKeys(const ScoreBoard& score) {

@@ -36,9 +36,9 @@ void ResetPlayerSlots(Client& c) {
 
 void ResetSession(Client& c) {
     LinkState& l = c.link;
-    PlayScreen& s = c.screen;
+    PlayScreenFields& s = c.screen;
     l.inGame = 0;
-    s.buttonLatch[ButtonReady] = -1;
+    c.engine.screen.buttonLatch[ButtonReady] = -1;
     ClearTickGates(c);
     c.loop.SetTimerEnabled(c.timerBong, false);
     s.sysmsg = {};
@@ -49,9 +49,9 @@ void ResetSession(Client& c) {
     l.awaitingVerification = 0;
     for (int i = 0; i < 2; ++i) {
         s.touPicture[i].clear();
-        s.nid[i].caption.clear();
-        s.cash[i].caption.clear();
-        s.level[i].caption.clear();
+        c.engine.screen.nidCaption[i].clear();
+        c.engine.screen.cashCaption[i].clear();
+        c.engine.screen.levelCaption[i].clear();
         c.engine.link.playerSlots[i] = PlayerSlot{};
         ClearPlayerInfo(l.playerInfo[i]);
         s.hero.tou[i].clear();
@@ -78,7 +78,7 @@ void ResetSession(Client& c) {
     l.sendRing.Empty();
     l.seatedCount = 0;
     l.inGame = 0;
-    l.gameNumber = 0;
+    c.engine.link.gameNumber = 0;
     s.readyButtonPicture = "202";
     s.readyButtonEnabled = true;
     s.mainWindow = WindowState::Minimised;

@@ -191,7 +191,7 @@ bool RunStartup(Client& c, StartupPorts& p, std::string_view commandLine) {
     }
     p.FillGifIdTables();
     p.LayoutPlayScreen();
-    c.link.gameNumber = 0;
+    c.engine.link.gameNumber = 0;
     p.PlaceSceneArea();
     c.ports.scene->SwitchFrameTimer(true);
     PairGem& pivot = c.engine.pivotMarker;
@@ -218,7 +218,7 @@ bool RunStartup(Client& c, StartupPorts& p, std::string_view commandLine) {
     c.engine.link.playerSlots[0].seat = 0;
     c.link.reconnected = 0;
     if (c.link.spectator != 0) {
-        c.link.gameNumber = 0;
+        c.engine.link.gameNumber = 0;
     }
     if (c.link.standalone == 0) {
         InstallHallWindowProc(c);
@@ -303,7 +303,7 @@ std::int32_t HallWindowProc(Client& c, const BusMessage& m) {
             c.link.gates.connectPending = false;
             StartProxyConnect(c);
         }
-        c.screen.buttonLatch[ButtonReady] = 0;
+        c.engine.screen.buttonLatch[ButtonReady] = 0;
         c.screen.timeImgVisible = false;
         c.screen.numberVisible = false;
         ResetTableState(c.engine);

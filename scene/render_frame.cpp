@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int ReadyButton = 2; // AnNiu(2)
-
 struct Frame {
     SceneContext& ctx;
     EngineState& e;
@@ -263,7 +261,7 @@ void ResultAnimations(Frame& fr) {
 
 // Step 27.
 void NewcomerHelp(Frame& fr) {
-    if (fr.f.ownNameState != 2 || fr.e.screen.buttonLatch[ReadyButton] != 0 ||
+    if (fr.f.ownNameState != 2 || fr.e.screen.buttonLatch[ButtonReady] != 0 ||
         fr.e.link.gameNumber != 0)
         return;
     std::uint8_t& blink = fr.s.helpBlinkFrame;

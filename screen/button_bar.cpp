@@ -29,9 +29,9 @@ void CentreOnMain(PlayScreen& s, Form& f, double lower) {
 void Send(PlayScreen& s) {
     ScreenState& st = s.state;
     MainForm& m = s.main;
-    st.chatOutText = m.chat->Text();
+    s.engine.screen.chatOutText = m.chat->Text();
     m.chat->SetText({});
-    if (std::all_of(st.chatOutText.begin(), st.chatOutText.end(),
+    if (std::all_of(s.engine.screen.chatOutText.begin(), s.engine.screen.chatOutText.end(),
                     [](char c) { return c == ' '; })) {
         return;
     }
@@ -47,9 +47,10 @@ void Send(PlayScreen& s) {
         f[FrameAt::command] = CmdChat;
         f[FrameAt::seat] = s.host.OwnSeat();
         f[FrameAt::subKind] = 0;
-        st.chatOutText = s.host.OwnNickname() + Gbk(u8"说道： ") + st.chatOutText;
+        s.engine.screen.chatOutText =
+            s.host.OwnNickname() + Gbk(u8"说道： ") + s.engine.screen.chatOutText;
         m.chat->SetText({});
-        s.host.QueueFrame(f, st.chatOutText);
+        s.host.QueueFrame(f, s.engine.screen.chatOutText);
     } else {
         // Kept: the refused line is dropped, as the original did.
         UiListBox& lower = *m.sysmsg[1];
@@ -60,14 +61,13 @@ void Send(PlayScreen& s) {
 }
 
 void Ready(PlayScreen& s) {
-    ScreenState& st = s.state;
     MainForm& m = s.main;
     SceneFields& sf = s.engine.scene;
-    if (st.buttonLatch[ButtonReady] != 0) {
+    if (s.engine.screen.buttonLatch[ButtonReady] != 0) {
         ClickSound(s);
         return;
     }
-    st.buttonLatch[ButtonReady] = -1;
+    s.engine.screen.buttonLatch[ButtonReady] = -1;
     sf.countdownDisplay[0] = 2;
     sf.ownResultShown = 2;
     sf.otherResultShown = 2;
@@ -87,13 +87,13 @@ void Ready(PlayScreen& s) {
         s.host.SetTablePrepared();
     }
     sf.ownPatternSet = 1;
-    s.host.LoadOwnPatternTexture(st.chosenPattern);
+    s.host.LoadOwnPatternTexture(s.engine.screen.chosenPattern);
     if (!s.host.InGame()) {
         WireFrame f;
         f[FrameAt::command] = CmdPlayerStatus;
         f[FrameAt::seat] = s.host.OwnSeat();
         f[FrameAt::value] = StatusReady;
-        f[FrameAt::subKind] = st.chosenPattern;
+        f[FrameAt::subKind] = s.engine.screen.chosenPattern;
         std::string none;
         s.host.QueueFrame(f, none);
     }

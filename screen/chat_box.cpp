@@ -30,9 +30,9 @@ void AttachChatBox(PlayScreen& s) {
                 if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; })) {
                     return;
                 }
-                st.chatOutText = s.host.OwnNickname() + Gbk(u8"说道： ") + text;
+                s.engine.screen.chatOutText = s.host.OwnNickname() + Gbk(u8"说道： ") + text;
                 box.SetText({});
-                s.host.QueueFrame(f, st.chatOutText);
+                s.host.QueueFrame(f, s.engine.screen.chatOutText);
             } else if (!box.Text().empty()) {
                 log.AddItem(Gbk(u8"（发送消息太快！）"));
                 box.SetText({});

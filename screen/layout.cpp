@@ -146,12 +146,12 @@ void LayoutPlayScreen(PlayScreen& s) {
     Place(s, m.list1, 885, 260, 153, 160);
     // 5. to 7.
     for (int i = 0; i < ButtonCount; ++i) {
-        st.buttonLatch[i] = 0;
+        s.engine.screen.buttonLatch[i] = 0;
         st.buttonHover[i] = false;
         m.anNiu[i]->SetVisible(true);
         m.anNiu[i]->BringToFront();
     }
-    st.buttonLatch[ButtonReady] = 0;
+    s.engine.screen.buttonLatch[ButtonReady] = 0;
     Place(s, m.anNiu[0], 416, 45, 50, 22);
     const int barLeft[] = {735, 797, 859, 921};
     for (int i = 1; i <= 8; ++i) {
@@ -202,7 +202,7 @@ void LayoutPlayScreen(PlayScreen& s) {
     sf.bannerSync = 0;
     sf.ownDisplayNumber = 0;
     sf.otherDisplayNumber = 0;
-    st.chosenPattern = 1;
+    s.engine.screen.chosenPattern = 1;
     st.soundVolume = 0;
     st.volumeSliderX = 600;
     st.effectsSetting = 1;

@@ -7,24 +7,7 @@
 
 #include "engine/neighbour_state.h"
 
-// Button indexes of the bar AnNiu(0..11).
-enum : int {
-    ButtonSend = 0,
-    ButtonPractice = 1,
-    ButtonReady = 2,
-    ButtonSettings = 3,
-    ButtonMinimise = 4,
-    ButtonScoreBoard = 5,
-    ButtonHeroBoard = 6,
-    ButtonWebPage = 7,
-    ButtonExit = 8,
-    // ButtonPattern = 9 comes with the engine's fields.
-    ButtonBackground = 10,
-    ButtonShop = 11,
-};
-
 struct ScreenState {
-    std::array<std::int16_t, ButtonCount> buttonLatch{}; // -1 = the action was taken
     std::array<bool, ButtonCount> buttonHover{};
     std::int16_t barHoverSoundState = 0; // 0 = the next hover plays the sound
     std::int16_t patternHoverSoundState = 0;
@@ -33,7 +16,6 @@ struct ScreenState {
     std::array<std::uint32_t, 2> chatSendTimes{};
     std::int16_t chatSendToggle = 0;
     bool chatSendAttempted = false; // no earlier attempt: the next one passes
-    std::string chatOutText;        // GBK, encoded by the link's QueueFrame
     std::uint8_t chatHasFocus = 0;
     std::int16_t quickSendAllowed = -1;
 
@@ -48,7 +30,6 @@ struct ScreenState {
     std::array<std::uint8_t, 3> itemIconHover{}; // 1 = the pointer is over icon i
     std::uint8_t itemIconFrame = 0;
 
-    std::uint8_t chosenPattern = 1;
     std::int16_t chatLogButtonHover = 0;
     std::int16_t quickReplyButtonHover = 0;
 

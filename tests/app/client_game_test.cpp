@@ -80,7 +80,7 @@ TEST(ClientGame, PlaysAGameAtTheTableToItsResult) {
     EXPECT_GE(a->game->pairsDealt, 5);
     EXPECT_GE(b->game->pairsDealt, 1);
     for (Seat* s : {a.get(), b.get()}) {
-        EXPECT_EQ(s->c().link.gameNumber, 1);
+        EXPECT_EQ(s->c().engine.link.gameNumber, 1);
     }
     EXPECT_EQ(b->c().screen.hero.Grade[0], std::vector<std::string>{" 97"});
     EXPECT_EQ(a->c().screen.hero.Grade[0], std::vector<std::string>{"-100"});

@@ -66,7 +66,7 @@ TEST_F(CentralTickTest, LostLinkOutsideAGameGoesBackToTheHall) {
     EXPECT_EQ(socket.State(), TcpClosed);
     EXPECT_EQ(c().link.tablePrepared, 0);
     EXPECT_TRUE(c().engine.link.playerSlots[0].seatId.empty());
-    EXPECT_EQ(c().screen.buttonLatch[ButtonReady], -1);
+    EXPECT_EQ(c().engine.screen.buttonLatch[ButtonReady], -1);
     EXPECT_EQ(c().screen.mainWindow, WindowState::Minimised);
     EXPECT_EQ(hall.calls.back(), "restore");
     EXPECT_FALSE(c().link.gates.linkWatchOn);
@@ -112,12 +112,12 @@ TEST_F(CentralTickTest, LongSilenceInAGameGoesBackToTheHall) {
 TEST_F(CentralTickTest, AutomaticReadyAfterTheCountdown) {
     Connect();
     c().engine.link.playerSlots[0].seat = 4;
-    c().screen.chosenPattern = 7;
+    c().engine.screen.chosenPattern = 7;
     c().link.verified = -1;
     c().link.gates.patternCountdownOn = true;
     c().engine.scene.countdownDisplay[0] = 1;
-    c().link.readySecondsA = 1;
-    c().link.readySecondsB = 1;
+    c().engine.link.readySecondsA = 1;
+    c().engine.link.readySecondsB = 1;
     c().link.readyCountdownBase = clock.Now();
     c().link.countdownValue = 7;
     c().screen.numberVisible = true;
@@ -129,7 +129,7 @@ TEST_F(CentralTickTest, AutomaticReadyAfterTheCountdown) {
     RunTicks(20);
     EXPECT_FALSE(c().screen.numberVisible);
     EXPECT_EQ(c().link.tablePrepared, -1);
-    EXPECT_EQ(c().screen.buttonLatch[ButtonReady], -1);
+    EXPECT_EQ(c().engine.screen.buttonLatch[ButtonReady], -1);
     EXPECT_FALSE(c().link.gates.patternCountdownOn);
     EXPECT_EQ(c().engine.scene.ownReadyBanner, 1);
     EXPECT_EQ(c().engine.scene.ownPatternNumber, 7);
@@ -144,11 +144,11 @@ TEST_F(CentralTickTest, AutomaticReadyAfterTheCountdown) {
 
 TEST_F(CentralTickTest, ReadyCountsStopAtMinusOne) {
     loop.SetTimerEnabled(c().timerBong, true);
-    c().link.readySecondsA = 1;
-    c().link.readySecondsB = 0;
+    c().engine.link.readySecondsA = 1;
+    c().engine.link.readySecondsB = 0;
     RunTicks(20 * 5);
-    EXPECT_EQ(c().link.readySecondsA, -1);
-    EXPECT_EQ(c().link.readySecondsB, -1);
+    EXPECT_EQ(c().engine.link.readySecondsA, -1);
+    EXPECT_EQ(c().engine.link.readySecondsB, -1);
 }
 
 TEST_F(CentralTickTest, ScoreBoardHidesFourSecondsAfterTheResult) {

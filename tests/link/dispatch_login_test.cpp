@@ -103,7 +103,7 @@ TEST_F(LoginTest, OpponentLeavesByStatus) {
     EXPECT_EQ(c().link.inGame, 0);
     EXPECT_EQ(c().link.seatedCount, 1);
     EXPECT_FALSE(c().screen.okVisible[1]);
-    EXPECT_EQ(c().screen.nid[1].caption, "");
+    EXPECT_EQ(c().engine.screen.nidCaption[1], "");
     EXPECT_EQ(c().engine.link.playerSlots[1].seatId, "");
     EXPECT_EQ(c().link.playerInfo[1].nickname, "");
     EXPECT_EQ(Ticker(0).rfind("Bob" + G(u8"退出了游戏！ "), 0), 0u);

@@ -77,12 +77,12 @@ TEST_F(LoginTest, IdleOrderLeavesAlsoDuringAGame) {
 TEST_F(LoginTest, ConnectOrderConnectsAgain) {
     SeatBoth();
     Connect();
-    c().screen.buttonLatch[2] = -1;
+    c().engine.screen.buttonLatch[2] = -1;
     c().screen.numberVisible = true;
     const std::size_t before = peer.Frames().size();
     Order(c(), HallConnecting);
     EXPECT_TRUE(c().link.gates.connectPending);
-    EXPECT_EQ(c().screen.buttonLatch[2], 0);
+    EXPECT_EQ(c().engine.screen.buttonLatch[2], 0);
     EXPECT_FALSE(c().screen.numberVisible);
     EXPECT_EQ(c().engine.link.playerSlots[0].seatId, ""); // the table reset
     RunTicks(6);

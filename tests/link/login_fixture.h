@@ -42,8 +42,8 @@ public:
         slots[1].seatId = "bobid";
         c().link.playerInfo[0].nickname = "me";
         c().link.playerInfo[1].nickname = "Bob";
-        c().screen.nid[0].caption = "me";
-        c().screen.nid[1].caption = "Bob";
+        c().engine.screen.nidCaption[0] = "me";
+        c().engine.screen.nidCaption[1] = "Bob";
         c().link.seatedCount = 2;
     }
 

@@ -131,7 +131,7 @@ TEST(ResultSheetCases, SheetsOfAWinAndTwoLosses) {
         EXPECT_EQ(Utf8(t.State(4)), k.totals);
         EXPECT_EQ(t.Hero().Grade[0], std::vector<std::string>{k.grade});
         EXPECT_EQ(t.Player(0).coins, k.coinsAfter);
-        EXPECT_EQ(GbkToUtf8(t.c().screen.cash[0].caption),
+        EXPECT_EQ(GbkToUtf8(t.c().engine.screen.cashCaption[0]),
                   std::to_string(static_cast<long long>(k.coinsAfter)) + "金币");
     }
 }
@@ -172,11 +172,11 @@ TEST_F(ResultSheet, BlocksGoToThePlayerOfTheirSeat) {
 }
 
 TEST_F(ResultSheet, LevelCaptionAndCurrency) {
-    c().screen.level[1].caption = "kept";
+    c().engine.screen.levelCaption[1] = "kept";
     Show(ResultFrame(100, {1, 97, {}, 14, 1}, {2, 100, {}, 41, 2}, 2));
-    EXPECT_EQ(GbkToUtf8(c().screen.level[0].caption), "第十四级");
-    EXPECT_EQ(c().screen.level[1].caption, "kept");
-    EXPECT_EQ(GbkToUtf8(c().screen.cash[0].caption), "97金条");
+    EXPECT_EQ(GbkToUtf8(c().engine.screen.levelCaption[0]), "第十四级");
+    EXPECT_EQ(c().engine.screen.levelCaption[1], "kept");
+    EXPECT_EQ(GbkToUtf8(c().engine.screen.cashCaption[0]), "97金条");
     const std::pair<int, const char*> names[] = {{1, "第一级"},    {10, "第十级"},
                                                  {20, "第二十级"}, {21, "第二十一级"},
                                                  {40, "第四十级"}, {0, ""}};
@@ -187,14 +187,14 @@ TEST_F(ResultSheet, LevelCaptionAndCurrency) {
 TEST_F(ResultSheet, AfterTheResultTheCountdownRunsAndNoGame) {
     c().link.inGame = -1;
     c().link.tablePrepared = -1;
-    c().screen.buttonLatch[ButtonReady] = -1;
+    c().engine.screen.buttonLatch[ButtonReady] = -1;
     Show(ResultFrame(100, {1, 97, {}, 0, 1}, {2, 100, {}, 0, 2}));
     EXPECT_EQ(c().link.inGame, 0);
     EXPECT_EQ(c().link.tablePrepared, 0);
-    EXPECT_EQ(c().screen.buttonLatch[ButtonReady], 0);
+    EXPECT_EQ(c().engine.screen.buttonLatch[ButtonReady], 0);
     EXPECT_TRUE(c().link.gates.patternCountdownOn);
     EXPECT_EQ(c().link.countdownValue, 10);
-    EXPECT_EQ(c().link.readySecondsA, 10);
+    EXPECT_EQ(c().engine.link.readySecondsA, 10);
     EXPECT_EQ(c().link.readyCountdownBase, loop.Now());
     EXPECT_EQ(c().engine.link.countdownStarted, 1);
     EXPECT_EQ(c().link.scoreShownAt, loop.Now());
@@ -215,7 +215,7 @@ TEST_F(ResultSheet, TheBossKeyKeepsTheBoardHidden) {
 TEST_F(ResultSheet, ThirdGameIsStoredUnderItsNumber) {
     for (int game = 0; game < 3; ++game)
         Show(ResultFrame(100, {1, 97, {}, 0, 1}, {2, 100, {}, 0, 2}));
-    EXPECT_EQ(c().link.gameNumber, 3);
+    EXPECT_EQ(c().engine.link.gameNumber, 3);
     EXPECT_EQ(Hero().Num, (std::vector<std::string>{"  1", "  2", "  3"}));
     EXPECT_EQ(Hero().sunScore[0], "291");
     EXPECT_EQ(history.GetIniKey("juNum:3", "count( 0 )"), "14");
@@ -237,11 +237,11 @@ TEST_F(ResultSheet, TheBatchWriteEqualsOneWriteALine) {
           ResultFrame(100, {1, 100, {}, 0, 2}, {2, 97, {}, 0, 1})}) {
         Show(f);
         for (const IniKey& k : ResultSheetKeys(c().screen.score))
-            ASSERT_TRUE(
-                perLine
-                    .WriteIniKey(ResultSection(static_cast<std::uint16_t>(c().link.gameNumber)),
-                                 k.key, k.value)
-                    .ok);
+            ASSERT_TRUE(perLine
+                            .WriteIniKey(ResultSection(static_cast<std::uint16_t>(
+                                             c().engine.link.gameNumber)),
+                                         k.key, k.value)
+                            .ok);
     }
     EXPECT_EQ(ReadWholeFile(perLine.INIFileName).bytes, File());
 }
@@ -288,7 +288,7 @@ TEST_F(ResultSheet, AFailedWriteIsReportedAndTheResultStillShows) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("result history"), std::string::npos);
     EXPECT_EQ(State(0).size(), 14u);
-    EXPECT_EQ(c().link.gameNumber, 1);
+    EXPECT_EQ(c().engine.link.gameNumber, 1);
     EXPECT_FALSE(SaveResultSheet(c(), 1).ok);
 }
 

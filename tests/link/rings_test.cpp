@@ -73,7 +73,7 @@ TEST_F(RingsTest, ChatTextIsCutToOneHundredCharacters) {
     for (const Case& k : {Case{std::string(150, 'a'), 100}, Case{doubleByte, 200}}) {
         c().link.sendRing.Empty();
         c().link.echoBytes = {7, 8};
-        c().link.chatOutText = k.text;
+        c().engine.screen.chatOutText = k.text;
         WireFrame f;
         f[FrameAt::command] = CmdChat;
         for (std::size_t i = FrameAt::payload; i < FrameSize; ++i)
@@ -88,7 +88,7 @@ TEST_F(RingsTest, ChatTextIsCutToOneHundredCharacters) {
         for (std::size_t i = FrameAt::echo + 2; i < FrameSize; ++i)
             ASSERT_EQ(sent[i], 0) << i;
         EXPECT_EQ(ReadEcho(sent), (std::array<std::uint8_t, 2>{7, 8}));
-        EXPECT_TRUE(c().link.chatOutText.empty());
+        EXPECT_TRUE(c().engine.screen.chatOutText.empty());
     }
 }
 

@@ -117,7 +117,7 @@ TEST_F(SeatingTest, SlotFromTheParityOfTheSeatIndexes) {
         c().engine.link.playerSlots = {};
         c().screen.nid = {};
         Dispatch(Info().Seat(k.own).Described(k.described).Nickname("X"));
-        EXPECT_EQ(c().screen.nid[static_cast<std::size_t>(k.slot)].caption, "X")
+        EXPECT_EQ(c().engine.screen.nidCaption[static_cast<std::size_t>(k.slot)], "X")
             << int(k.own) << " " << int(k.described);
     }
 }
@@ -152,7 +152,7 @@ TEST_F(SeatingTest, NameFontFollowsTheLengthOfNameAndTitle) {
     Dispatch(Info().Nickname("abcdefghij").Title("\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1"));
     EXPECT_EQ(c().screen.nid[0].fontSize, 9); // "[" + 4 + "] " + 10 = 17 characters
     EXPECT_EQ(c().screen.cash[0].fontSize, 10);
-    EXPECT_EQ(c().screen.cash[0].caption, "100");
+    EXPECT_EQ(c().engine.screen.cashCaption[0], "100");
     c().engine.link.playerSlots = {};
     c().screen.nid = {};
     c().link.layoutScaleX = 0.78125f;
@@ -184,7 +184,7 @@ TEST_F(SeatingTest, ADuplicateIdWithAShownNameStopsAtTheMessage) {
     Dispatch(Info().Nickname("Again"));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "出现相同的seatid");
-    EXPECT_EQ(c().screen.nid[0].caption, "Nick");
+    EXPECT_EQ(c().engine.screen.nidCaption[0], "Nick");
     EXPECT_EQ(c().link.infoFrameCount, 2);
     EXPECT_EQ(c().link.seatedCount, 1);
 }
@@ -194,14 +194,14 @@ TEST_F(SeatingTest, TheThirdFrameAssignsVoices) {
     Dispatch(Info().Sex(0));
     Dispatch(Info().Seat(2).Described(2).Id("p2").Sex(0));
     EXPECT_TRUE(c().link.playerInfo[0].voiceBase.empty());
-    c().screen.buttonLatch[5] = -1;
+    c().engine.screen.buttonLatch[5] = -1;
     c().link.seatedCount = 0; // the frame redraws the table
     c().link.tablePrepared = -1;
     c().link.infoFrameCount = 2;
     Dispatch(Info().Seat(2).Described(2).Id("p3").Sex(0));
     const auto& p = c().link.playerInfo;
     EXPECT_EQ(c().link.infoFrameCount, 4);
-    EXPECT_EQ(c().screen.buttonLatch[5], 0);
+    EXPECT_EQ(c().engine.screen.buttonLatch[5], 0);
     EXPECT_EQ(p[0].voiceBase, "27");
     EXPECT_EQ(p[1].voiceBase, "27");
     EXPECT_NE(p[0].voiceSet, p[1].voiceSet);
@@ -216,7 +216,7 @@ TEST_F(SeatingTest, AThirdArrivalReplacesTheOpponentsFace) {
     EXPECT_EQ(c().engine.scene.avatarCount, 2);
     EXPECT_EQ(c().engine.scene.faceOrder, (std::array<std::uint8_t, 4>{1, 1, 1, 2}));
     // The opponent left without giving the place back; a new one arrives.
-    c().screen.nid[1].caption.clear();
+    c().engine.screen.nidCaption[1].clear();
     Dispatch(Info().Seat(2).Described(2).Id("p9").Avatar("m5"));
     EXPECT_EQ(c().engine.scene.avatarCount, 2);
     EXPECT_EQ(c().engine.scene.faceOrder, (std::array<std::uint8_t, 4>{1, 4, 1, 2}));

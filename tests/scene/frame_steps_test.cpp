@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int ReadyButton = 2;
-
 struct FrameFixture : ::testing::Test {
     EngineState e;
     SceneState s;
@@ -259,7 +257,7 @@ TEST_F(FrameFixture, NewcomerHelpBlinksFourFramesAndThree) {
         EXPECT_EQ(Of(TexHelp0 + 5).size(), 1u);
     }
     EXPECT_EQ(blink, "00001110000111");
-    e.screen.buttonLatch[ReadyButton] = -1;
+    e.screen.buttonLatch[ButtonReady] = -1;
     Frame();
     EXPECT_TRUE(Of(TexHelp0 + 2).empty());
 }

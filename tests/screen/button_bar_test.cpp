@@ -57,7 +57,7 @@ TEST_F(BarFixture, BlankLineIsDroppedSilently) {
 TEST_F(BarFixture, ReadyLatchesAndSendsThePattern) {
     host.tablePrepared = false;
     engine.ownBoard.Cell(12, 1).occupied = 1;
-    screen.state.chosenPattern = 5;
+    screen.engine.screen.chosenPattern = 5;
     ClickOn(*screen.main.anNiu[ButtonReady]);
     ASSERT_EQ(host.frames.size(), 1u);
     WireFrame expect;
@@ -66,7 +66,7 @@ TEST_F(BarFixture, ReadyLatchesAndSendsThePattern) {
     expect[FrameAt::value] = StatusReady;
     expect[FrameAt::subKind] = 5;
     EXPECT_EQ(host.frames[0].bytes, expect.bytes);
-    EXPECT_EQ(screen.state.buttonLatch[ButtonReady], -1);
+    EXPECT_EQ(screen.engine.screen.buttonLatch[ButtonReady], -1);
     EXPECT_EQ(engine.screen.patternChoiceLocked, -1);
     EXPECT_EQ(engine.scene.ownReadyBanner, 1);
     EXPECT_EQ(engine.ownBoard, Board{}); // the table was prepared first
@@ -86,7 +86,7 @@ TEST_F(BarFixture, ReadyDuringAGameSendsNothing) {
     host.inGame = true;
     AnNiu_Click(screen, ButtonReady);
     EXPECT_TRUE(host.frames.empty());
-    EXPECT_EQ(screen.state.buttonLatch[ButtonReady], -1);
+    EXPECT_EQ(screen.engine.screen.buttonLatch[ButtonReady], -1);
 }
 
 TEST_F(BarFixture, PatternButtonInAGameOnlyClicksAndSays) {

@@ -49,7 +49,7 @@ TEST(Layout, RectanglesAtTheLargeLayout) {
     EXPECT_TRUE(m.list1->Visible());
     EXPECT_FALSE(m.number->Visible());
     EXPECT_EQ(f.screen.state.volumeSliderX, 600);
-    EXPECT_EQ(f.screen.state.chosenPattern, 1);
+    EXPECT_EQ(f.screen.engine.screen.chosenPattern, 1);
 }
 
 TEST(Layout, RectanglesAtTheSmallLayout) {

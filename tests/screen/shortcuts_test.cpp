@@ -62,12 +62,12 @@ TEST_F(KeysFixture, AltAndCOpenTheChatLogWithNoOtherKeyBetween) {
 TEST_F(KeysFixture, F5OnTheScenePressesReady) {
     SceneFocus();
     input.Key(116);
-    EXPECT_EQ(screen.state.buttonLatch[ButtonReady], -1);
+    EXPECT_EQ(screen.engine.screen.buttonLatch[ButtonReady], -1);
     EXPECT_EQ(host.frames.size(), 1u);
     input.Key(116); // latched: only the click
     EXPECT_EQ(host.frames.size(), 1u);
     screen.main.SetFocus(screen.main.pic1);
-    screen.state.buttonLatch[ButtonReady] = 0;
+    screen.engine.screen.buttonLatch[ButtonReady] = 0;
     input.Key(116); // not on Pic1
     EXPECT_EQ(host.frames.size(), 1u);
 }

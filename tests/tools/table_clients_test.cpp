@@ -86,7 +86,7 @@ TEST_F(TableClients, SeatStartAndResultReachBothClients) {
     Run(8000);
     ASSERT_EQ(server->Results(), 1);
     for (Seat* s : {a.get(), b.get()}) {
-        EXPECT_EQ(s->c().link.gameNumber, 1);
+        EXPECT_EQ(s->c().engine.link.gameNumber, 1);
         EXPECT_EQ(s->c().link.inGame, 0);
     }
     const auto& sa = a->c().screen.score.State;
