@@ -1,7 +1,7 @@
 // qvrn LINE: the table client, started by the hall with its launch line.
 #include <cstdlib>
 
-#include "app/client_app.h"
+#include "app/screen_app.h"
 #include "link/launch_line.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +10,11 @@ int main(int argc, char** argv) {
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     std::string line = LaunchLineFromArguments(argc, argv);
     HideSecretArguments(argc, argv);
-    ClientApp app;
+    ScreenApp app;
+    // Tests read the window's content from this file.
+    if (const char* shot = std::getenv("QVRN_SCREENSHOT")) {
+        app.screenshotPath = shot;
+    }
     bool started = app.Start(line);
     WipeText(line);
     if (started) {

@@ -218,7 +218,9 @@ void AnNiu_Click(PlayScreen& s, int index) {
         }
         break;
     case ButtonWebPage:
-        if (Form* web = s.dialogs.frmweb) {
+        if (s.dialogs.webPage) {
+            s.dialogs.webPage();
+        } else if (Form* web = s.dialogs.frmweb) {
             if (web->Visible()) {
                 web->Hide();
                 web->Unload();

@@ -55,6 +55,9 @@ struct DialogForms {
     Form* vosSet = nullptr;
     Form* huifu = nullptr;
     Form* information = nullptr;
+    // ButtonWebPage's action when frmweb has its own (the host check and
+    // the view); otherwise the bar shows or closes frmweb itself.
+    std::function<void()> webPage;
 };
 
 struct PlayScreen {
