@@ -234,7 +234,15 @@ ScreenApp::ScreenApp()
     app.game->textures = &textures;
     app.game->chat = this;
     app.game->afterFrame = [this] {
-        if (!screenshotPath.empty() && !shotTaken && app.game->framesRendered >= shotAfterFrames) {
+        if (screenshotPath.empty() || shotTaken) {
+            return;
+        }
+        // At a table, once both players' names are there to draw.
+        const ScreenFields& f = client.engine.screen;
+        const bool ready =
+            client.link.standalone != 0 || (!f.nidCaption[0].empty() && !f.nidCaption[1].empty());
+        shotFrames = ready ? shotFrames + 1 : 0;
+        if (shotFrames >= shotAfterFrames) {
             TakeScreenshot();
         }
     };

@@ -119,9 +119,11 @@ public:
     bool windowFailed = false;
 
     // A test hook: the window's content as a PNG file once `shotAfterFrames`
-    // scene frames have been rendered (empty path: none).
+    // scene frames have been rendered with both players seated (stand-alone:
+    // from the start). Empty path: none.
     std::string screenshotPath;
     int shotAfterFrames = 40;
+    int shotFrames = 0;
     bool shotTaken = false;
     void TakeScreenshot();
 
