@@ -259,6 +259,9 @@ ScreenApp::~ScreenApp() {
     app.game->textures = nullptr;
     app.game->chat = app.game.get();
     client.launch.web = nullptr;
+    client.ports.screen = &app;
+    client.ports.messages = &app.messages;
+    app.pictures.messages = &app.messages;
     frmweb.reset();
     banners.reset();
     banner1.reset();
@@ -286,6 +289,9 @@ bool ScreenApp::OpenWindow() {
         windowPort->SetIcon(*icon);
     }
     layer = std::make_unique<UiLayer>(*video, ui, SceneZ + 1);
+    messages = std::make_unique<UiMessageBoxes>(ui);
+    client.ports.messages = messages.get();
+    app.pictures.messages = messages.get();
 
     // Web views: the helper starts at the first navigation.
     web = std::make_unique<WebHelper>(

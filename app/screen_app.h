@@ -10,6 +10,7 @@
 
 #include "app/client_app.h"
 #include "platform/keyboard.h"
+#include "platform/ui/message_boxes.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/video_window.h"
 #include "platform/video.h"
@@ -116,6 +117,9 @@ public:
     std::unique_ptr<WebView> banner2;
     std::unique_ptr<WebBanners> banners;
     std::unique_ptr<FrmWeb> frmweb;
+    // Once the window is open, message boxes are its modal layer, answered
+    // while the loop keeps the socket and the timers running.
+    std::unique_ptr<UiMessageBoxes> messages;
     bool windowFailed = false;
 
     // A test hook: the window's content as a PNG file once `shotAfterFrames`
