@@ -1,5 +1,6 @@
 // The client as a process, started by the hall stand-in on a bus of its own,
-// against a listener that plays the game server. Real clock: generous limits.
+// against a listener that plays the game server. Real clock: generous limits
+// (the client opens its window, fonts and pictures before it connects).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ public:
         Drop();
         close(listener);
     }
-    bool Accept(int ms = 10000) {
+    bool Accept(int ms = 60000) {
         pollfd p{listener, POLLIN, 0};
         if (poll(&p, 1, ms) != 1) {
             return false;

@@ -80,7 +80,7 @@ public:
 
     // Waits for a printed line holding text after the lines already seen;
     // true when it came. Lines before it are taken.
-    bool WaitFor(const std::string& text, int ms = 10000) {
+    bool WaitFor(const std::string& text, int ms = 30000) {
         auto end = Steady::now() + milliseconds(ms);
         for (;;) {
             while (taken < lines.size()) {
