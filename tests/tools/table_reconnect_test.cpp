@@ -62,7 +62,7 @@ protected:
     }
     void Run(std::uint32_t ms) { loop.RunFor(ms); }
     void Chat(Seat& from, const std::string& text) {
-        from.c().link.chatOutText = text;
+        from.c().engine.screen.chatOutText = text;
         WireFrame f;
         f[FrameAt::command] = CmdChat;
         f[FrameAt::seat] = from.c().OwnSeat();

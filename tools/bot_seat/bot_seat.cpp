@@ -13,11 +13,12 @@ constexpr int PatternPictureOffset = 7;
 } // namespace
 
 void PressReady(Client& c) {
-    PlayScreen& s = c.screen;
+    PlayScreenFields& s = c.screen;
+    ScreenFields& sc = c.engine.screen;
     SceneFields& sf = c.engine.scene;
-    if (s.buttonLatch[ButtonReady] != 0)
+    if (sc.buttonLatch[ButtonReady] != 0)
         return;
-    s.buttonLatch[ButtonReady] = -1;
+    sc.buttonLatch[ButtonReady] = -1;
     sf.countdownDisplay[0] = 2;
     sf.ownResultShown = 2;
     sf.otherResultShown = 2;
@@ -34,10 +35,10 @@ void PressReady(Client& c) {
         c.link.tablePrepared = -1;
     }
     sf.ownPatternSet = 1;
-    sf.ownPatternNumber = s.chosenPattern;
-    c.ports.scene->LoadPatternTexture(0, s.chosenPattern + PatternPictureOffset);
+    sf.ownPatternNumber = sc.chosenPattern;
+    c.ports.scene->LoadPatternTexture(0, sc.chosenPattern + PatternPictureOffset);
     if (c.link.inGame == 0)
-        c.QueueFrame(BuildPlayerStatus({c.OwnSeat(), s.chosenPattern, StatusReady}));
+        c.QueueFrame(BuildPlayerStatus({c.OwnSeat(), sc.chosenPattern, StatusReady}));
 }
 
 BotSeat::BotSeat(ClientApp& a, BotSeatOptions o)
@@ -88,7 +89,7 @@ void BotSeat::Poll() {
     Client& c = *app.client;
     const std::int16_t now = c.link.seatedCount;
     if (now >= 2 && seated < 2 && c.link.verified != 0 && c.link.inGame == 0 && !c.Ending() &&
-        c.screen.buttonLatch[ButtonReady] == 0) {
+        c.engine.screen.buttonLatch[ButtonReady] == 0) {
         PressReady(c);
         ++readies;
         std::printf("bot-seat: ready at seat %u\n", c.OwnSeat());
