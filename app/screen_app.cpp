@@ -10,6 +10,7 @@
 #include "link/session.h"
 #include "platform/display.h"
 #include "platform/ui/sdl_input.h"
+#include "services/design_pictures.h"
 #include "services/gif_pictures.h"
 #include "services/ini_file.h"
 
@@ -135,8 +136,8 @@ UiPicture ClientScreenHost::LoadImageFile(int number) {
     return PictureFile(app.app, number);
 }
 
-UiPicture ClientScreenHost::DesignPicture(const std::string&) {
-    return nullptr; // the window-design pictures are not drawn yet: plain colours
+UiPicture ClientScreenHost::DesignPicture(const std::string& name) {
+    return Shared(LoadDesignPicture(name));
 }
 
 UiPicture ClientScreenHost::GifPicture(int id) {
@@ -285,7 +286,7 @@ bool ScreenApp::OpenWindow() {
     video = std::move(open.video);
     windowPort = std::make_unique<VideoWindowPort>(*video, ui);
     ui.SetWindowPort(windowPort.get());
-    if (UiPicture icon = host.DesignPicture("icon")) {
+    if (UiPicture icon = host.DesignPicture("Icon")) {
         windowPort->SetIcon(*icon);
     }
     layer = std::make_unique<UiLayer>(*video, ui, SceneZ + 1);

@@ -1,5 +1,6 @@
 // The client as a process, started by the hall stand-in on a bus of its own,
-// against a listener that plays the game server. Real clock: generous limits.
+// against a listener that plays the game server. Real clock: generous limits
+// (the client opens its window, fonts and pictures before it connects).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ public:
         Drop();
         close(listener);
     }
-    bool Accept(int ms = 30000) {
+    bool Accept(int ms = 60000) {
         pollfd p{listener, POLLIN, 0};
         if (poll(&p, 1, ms) != 1) {
             return false;
@@ -61,7 +62,7 @@ public:
         return conn >= 0;
     }
     // The next whole frame, or nothing when the connection ends or time runs out.
-    std::optional<WireFrame> ReadFrame(int ms = 30000) {
+    std::optional<WireFrame> ReadFrame(int ms = 10000) {
         auto end = Steady::now() + milliseconds(ms);
         while (pending.size() < FrameSize) {
             int left = static_cast<int>(
@@ -148,7 +149,7 @@ public:
     // Counts the leave frames that reach the server before it sees the close.
     int LeaveFramesUntilClose() {
         int n = 0;
-        while (auto f = server.ReadFrame(15000)) {
+        while (auto f = server.ReadFrame(5000)) {
             n += f->command() == CmdPlayerStatus && f->value() == StatusLeave ? 1 : 0;
         }
         return n;
@@ -229,7 +230,7 @@ TEST_F(HallLinkTest, VanishedHallEndsTheClient) {
     hall->Order("quit");
     EXPECT_TRUE(hall->WaitFor("hall window gone"));
     server.Drop(); // the link watch looks for the hall
-    EXPECT_TRUE(Gone(pid, 30000));
+    EXPECT_TRUE(Gone(pid, 10000));
 }
 
 TEST_F(HallLinkTest, AHallThatDoesNotAnswerHoldsTheClientTwoSeconds) {
