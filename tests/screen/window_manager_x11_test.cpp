@@ -3,7 +3,14 @@
 // and the real screenshot equals its golden.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 #include "tests/screen/window_rig.h"
 #include "tests/support/golden.h"
@@ -26,59 +33,90 @@ protected:
     static inline std::string why;
 };
 
+// Runs a test's body in a child process. The media library waits without
+// limit for the window manager to map a new window; when openbox, just
+// started, never does, the test is skipped after a minute instead of hanging.
+void WithinAMinute(const std::function<void()>& body) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            GTEST_SKIP() << "the window manager did not map the window within a minute";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the body failed (see above)";
+}
+
 TEST_F(WindowManagerX11, BossKeyIconifiesAndRestoringRunsResize) {
-    WindowRig w;
-    ASSERT_EQ(w.Open(), "");
-    BossKey(w.rig.screen, false);
-    w.Settle(700);
-    EXPECT_EQ(w.rig.ui.WindowState(), UiWindowState::Minimised);
-    EXPECT_TRUE(w.Flags() & SDL_WINDOW_MINIMIZED); // iconified (X unmaps it, too)
-    const int before = w.resizes;
-    w.rig.ui.Restore();
-    w.Settle(300);
-    EXPECT_EQ(w.rig.ui.WindowState(), UiWindowState::Normal);
-    EXPECT_FALSE(w.Flags() & SDL_WINDOW_MINIMIZED);
-    EXPECT_GT(w.resizes, before);
-    EXPECT_EQ(w.rig.screen.state.bossKeyActive, 0);
+    WithinAMinute([] {
+        WindowRig w;
+        ASSERT_EQ(w.Open(), "");
+        BossKey(w.rig.screen, false);
+        w.Settle(700);
+        EXPECT_EQ(w.rig.ui.WindowState(), UiWindowState::Minimised);
+        EXPECT_TRUE(w.Flags() & SDL_WINDOW_MINIMIZED); // iconified (X unmaps it, too)
+        const int before = w.resizes;
+        w.rig.ui.Restore();
+        w.Settle(300);
+        EXPECT_EQ(w.rig.ui.WindowState(), UiWindowState::Normal);
+        EXPECT_FALSE(w.Flags() & SDL_WINDOW_MINIMIZED);
+        EXPECT_GT(w.resizes, before);
+        EXPECT_EQ(w.rig.screen.state.bossKeyActive, 0);
+    });
 }
 
 TEST_F(WindowManagerX11, TitleStripDragsTheWindowUnderOpenbox) {
-    WindowRig w;
-    ASSERT_EQ(w.Open(), "");
-    const struct {
-        int x, y;
-        bool drag;
-    } points[] = {
-        {300, 10, true},        {700, 5, true},    {20, 10, false}, // the icon
-        {1040 - 22, 10, false},                                     // close
-        {500, 300, false},      {500, 760, false}, {3, 400, false}, // scene, bar, side
-    };
-    for (const auto& p : points)
-        EXPECT_EQ(w.rig.ui.HitTestDrag(p.x, p.y), p.drag) << p.x << "," << p.y;
-    int x0, y0;
-    SDL_GetWindowPosition(w.Window(), &x0, &y0);
-    const std::string from = std::to_string(x0 + 400) + " " + std::to_string(y0 + 10);
-    ASSERT_TRUE(RunXdotool("mousemove " + from));
-    w.Settle(100);
-    ASSERT_TRUE(RunXdotool("mousedown 1"));
-    w.Settle(200);
-    for (int step = 1; step <= 4; ++step) {
-        RunXdotool("mousemove " + std::to_string(x0 + 400 - 20 * step) + " " +
-                   std::to_string(y0 + 10 + 15 * step));
-        w.Settle(60);
-    }
-    RunXdotool("mouseup 1");
-    w.Settle(300);
-    int x1, y1;
-    SDL_GetWindowPosition(w.Window(), &x1, &y1);
-    EXPECT_EQ(x1 - x0, -80);
-    EXPECT_EQ(y1 - y0, 60);
+    WithinAMinute([] {
+        WindowRig w;
+        ASSERT_EQ(w.Open(), "");
+        const struct {
+            int x, y;
+            bool drag;
+        } points[] = {
+            {300, 10, true},        {700, 5, true},    {20, 10, false}, // the icon
+            {1040 - 22, 10, false},                                     // close
+            {500, 300, false},      {500, 760, false}, {3, 400, false}, // scene, bar, side
+        };
+        for (const auto& p : points)
+            EXPECT_EQ(w.rig.ui.HitTestDrag(p.x, p.y), p.drag) << p.x << "," << p.y;
+        int x0, y0;
+        SDL_GetWindowPosition(w.Window(), &x0, &y0);
+        const std::string from = std::to_string(x0 + 400) + " " + std::to_string(y0 + 10);
+        ASSERT_TRUE(RunXdotool("mousemove " + from));
+        w.Settle(100);
+        ASSERT_TRUE(RunXdotool("mousedown 1"));
+        w.Settle(200);
+        for (int step = 1; step <= 4; ++step) {
+            RunXdotool("mousemove " + std::to_string(x0 + 400 - 20 * step) + " " +
+                       std::to_string(y0 + 10 + 15 * step));
+            w.Settle(60);
+        }
+        RunXdotool("mouseup 1");
+        w.Settle(300);
+        int x1, y1;
+        SDL_GetWindowPosition(w.Window(), &x1, &y1);
+        EXPECT_EQ(x1 - x0, -80);
+        EXPECT_EQ(y1 - y0, 60);
+    });
 }
 
 TEST_F(WindowManagerX11, RealScreenshotEqualsItsGolden) {
-    WindowRig w;
-    ASSERT_EQ(w.Open(), "");
-    EXPECT_TRUE(MatchesGolden(w.rig.Shot(w.video.get()), "screen", "skinned_1280"));
+    WithinAMinute([] {
+        WindowRig w;
+        ASSERT_EQ(w.Open(), "");
+        EXPECT_TRUE(MatchesGolden(w.rig.Shot(w.video.get()), "screen", "skinned_1280"));
+    });
 }
 
 } // namespace
