@@ -9,38 +9,22 @@
 #include <gtest/gtest.h>
 
 #include "app/client_game.h"
-#include "tests/link/link_fixture.h"
-#include "tools/table_server/memory_peer.h"
+#include "tests/tools/table_seat.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Seat : RecordingPorts {
+struct Seat : TableSeat {
     Seat(EventLoop& loop, TableServer& server, const std::string& account, const fs::path& folder)
-        : socket(loop), peer(server, socket) {
-        client = std::make_unique<Client>(loop, socket, Ports());
-        client->link.serverHost = "127.0.0.1";
-        client->link.serverPort = 7000;
-        client->link.loginFrame = BuildLogin(account, "hall-key");
-        client->engine.link.playerSlots[0].seatId = account;
+        : TableSeat(loop, server, account, folder) {
         client->keyBindings = {"0", "208", "203", "205", "57", "200"};
-        fs::create_directories(folder);
-        client->programFolder = ProgramFolder{folder.string()};
         game = std::make_unique<ClientGame>(loop, *client);
         game->Attach();
         game->keyboard = &keys;
     }
-    ~Seat() {
-        game.reset();
-        client.reset();
-    }
+    ~Seat() { game.reset(); }
 
-    Client& c() { return *client; }
-
-    MemoryLink socket;
-    MemoryTablePeer peer;
-    std::unique_ptr<Client> client;
     std::unique_ptr<ClientGame> game;
     ScriptedKeyboard keys;
 };
