@@ -164,11 +164,46 @@ void ClientScreenHost::SwitchGameTimers(bool on) {
     app.client.ports.gameTimers->SwitchGameTimers(on);
 }
 
+// The small windows' host.
+
+KeyBindings& ClientDialogHost::Bindings() {
+    return app.client.keyBindings;
+}
+
+SoundState& ClientDialogHost::Sound() {
+    return app.app.sound;
+}
+
+Keyboard& ClientDialogHost::SettingsKeyboard() {
+    if (!keyboard) {
+        keyboard = OpenKeyboard();
+    }
+    return *keyboard;
+}
+
+MessageBoxes& ClientDialogHost::Boxes() {
+    return *app.client.ports.messages;
+}
+
+ProgramFolder ClientDialogHost::Folder() const {
+    return app.client.programFolder;
+}
+
+std::string ClientDialogHost::OwnVoiceBase() const {
+    return app.client.link.playerInfo[0].voiceBase;
+}
+
+void ClientDialogHost::CloseNotice() {
+    ::CloseNotice(app.client);
+}
+
 // The start-up's steps.
 
 void ScreenStartup::LayoutPlayScreen() {
     const DisplaySize d = DesktopDisplaySize();
     StartPlayScreen(screen.screen, d.width, d.height);
+    screen.dialogWindows = std::make_unique<Dialogs>(screen.screen, screen.dialogHost);
+    AttachDialogs(*screen.dialogWindows);
     if (!screen.OpenWindow()) {
         screen.windowFailed = true;
         screen.client.launch.exitCode = 1;
@@ -229,7 +264,7 @@ void MainWindowKeyboard::GetDeviceStateKeyboard(bool windowActive, KeyStates& st
 
 ScreenApp::ScreenApp()
     : client(*app.client), ui(app.loop, 1024, 768), host(*this),
-      screen(ui, app.client->engine, app.game->scene, host) {
+      screen(ui, app.client->engine, app.game->scene, host), dialogHost(*this) {
     client.ports.screen = this;
     client.launch.web = this;
     app.game->textures = &textures;
@@ -315,6 +350,9 @@ bool ScreenApp::OpenWindow() {
     ui.onResize = [this] {
         OnMainWindowResize(client, ui.WindowState() != UiWindowState::Normal);
         OnMainWindowResize(screen);
+        if (dialogWindows) {
+            DialogsOnMainWindowResize(*dialogWindows);
+        }
     };
     app.loop.SetPollHook([this] { PollScreen(); }, EventPollMs);
     return true;
@@ -329,6 +367,7 @@ void ScreenApp::PollScreen() {
         return;
     }
     ShowLinkFields();
+    ShowDialogFields();
     const UiRect pic1 = screen.main.pic1->FormRect();
     banners->SetPlace(WebPlaceOf(ui, screen.main, pic1.x, pic1.y));
     if (frmweb->Loaded()) {
@@ -336,6 +375,30 @@ void ScreenApp::PollScreen() {
     }
     layer->Redraw();
     video->Present();
+}
+
+void ScreenApp::ShowDialogFields() {
+    if (!dialogWindows) {
+        return;
+    }
+    const PlayScreenFields& f = client.screen;
+    if (!dialogsShownOnce || !(f.score == scoreShown) || !(f.hero == heroShown)) {
+        ApplyResultWindows(*dialogWindows, f.score, f.hero);
+        scoreShown = f.score;
+        heroShown = f.hero;
+    }
+    if (!dialogsShownOnce || f.otherExitLoaded != noticeLoadedShown ||
+        client.launch.otherExitText != noticeTextShown) {
+        ApplyNoticeWindow(*dialogWindows, f.otherExitLoaded, client.launch.otherExitText);
+        noticeLoadedShown = f.otherExitLoaded;
+        noticeTextShown = client.launch.otherExitText;
+    }
+    // The link hides the chooser when the pattern countdown ends.
+    if (chooserShown && !f.patternChooserVisible) {
+        HideIfLoaded(screen.dialogs.frmPaiLie);
+    }
+    chooserShown = f.patternChooserVisible;
+    dialogsShownOnce = true;
 }
 
 void ScreenApp::ShowBackdrop(const UiRect& at) {

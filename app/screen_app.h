@@ -17,6 +17,7 @@
 #include "platform/web.h"
 #include "scene/scene_device.h"
 #include "scene/scene_textures.h"
+#include "screen/dialogs.h"
 #include "screen/play_screen.h"
 #include "screen/web_banners.h"
 #include "screen/web_page.h"
@@ -57,6 +58,23 @@ public:
 
 private:
     ScreenApp& app;
+};
+
+// What the small windows need of the client.
+class ClientDialogHost final : public DialogHost {
+public:
+    explicit ClientDialogHost(ScreenApp& app) : app(app) {}
+    KeyBindings& Bindings() override;
+    SoundState& Sound() override;
+    Keyboard& SettingsKeyboard() override;
+    MessageBoxes& Boxes() override;
+    ProgramFolder Folder() const override;
+    std::string OwnVoiceBase() const override;
+    void CloseNotice() override;
+
+private:
+    ScreenApp& app;
+    std::unique_ptr<Keyboard> keyboard;
 };
 
 // The start-up's window, scene and screen steps on the real window.
@@ -106,6 +124,9 @@ public:
     Ui ui;
     ClientScreenHost host;
     PlayScreen screen;
+    ClientDialogHost dialogHost;
+    // The small windows, made with the play screen.
+    std::unique_ptr<Dialogs> dialogWindows;
     SceneTextures textures;
     std::unique_ptr<Video> video;
     std::unique_ptr<VideoWindowPort> windowPort;
@@ -151,6 +172,9 @@ public:
     // ready marks, countdown, ready button).
     void ShowLinkFields();
 
+    // The link's results and notice into the small windows, when they changed.
+    void ShowDialogFields();
+
     // ScreenPort.
     void ResetScreenForNewGame() override;
     void SwitchFasongTimer(bool on) override;
@@ -167,4 +191,11 @@ private:
     bool resetting = false;
     PlayScreenFields shown; // what ShowLinkFields last showed
     bool shownOnce = false;
+    // What ShowDialogFields last gave the small windows.
+    ScoreBoard scoreShown;
+    HallOfFame heroShown;
+    bool noticeLoadedShown = false;
+    std::string noticeTextShown;
+    bool chooserShown = false;
+    bool dialogsShownOnce = false;
 };
