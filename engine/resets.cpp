@@ -125,3 +125,17 @@ void ResetEngineForNewGame(EngineState& engine, GameTimerPort& timers) {
     engine.ownDropColumns = DropColumns{};
     engine.snapshotBase = {0, 0};
 }
+
+bool LatchOwnReady(EngineState& engine) {
+    ScreenFields& screen = engine.screen;
+    if (screen.buttonLatch[ButtonReady] != 0)
+        return false;
+    screen.buttonLatch[ButtonReady] = -1;
+    SceneFields& scene = engine.scene;
+    scene.countdownDisplay[0] = 2;
+    scene.ownResultShown = 2;
+    scene.otherResultShown = 2;
+    screen.patternChoiceLocked = -1;
+    scene.ownReadyBanner = 1;
+    return true;
+}

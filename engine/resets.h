@@ -13,3 +13,7 @@ void ResetTableState(EngineState& engine);
 
 // The engine's fields of the reset to the idle screen, and the game timers off.
 void ResetEngineForNewGame(EngineState& engine, GameTimerPort& timers);
+
+// The engine's share of the ready button: latches it and readies the own
+// side's banners and marks; false, changing nothing, when it was latched.
+bool LatchOwnReady(EngineState& engine);

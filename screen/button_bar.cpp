@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/resets.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "screen/play_screen.h"
@@ -63,16 +64,10 @@ void Send(PlayScreen& s) {
 void Ready(PlayScreen& s) {
     MainForm& m = s.main;
     SceneFields& sf = s.engine.scene;
-    if (s.engine.screen.buttonLatch[ButtonReady] != 0) {
+    if (!LatchOwnReady(s.engine)) {
         ClickSound(s);
         return;
     }
-    s.engine.screen.buttonLatch[ButtonReady] = -1;
-    sf.countdownDisplay[0] = 2;
-    sf.ownResultShown = 2;
-    sf.otherResultShown = 2;
-    s.engine.screen.patternChoiceLocked = -1;
-    sf.ownReadyBanner = 1;
     HideIfLoaded(s.dialogs.frmPaiLie);
     m.list1->Clear();
     m.anNiu[ButtonReady]->SetPicture(s.host.LoadImageFile(203));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/resets.h"
 #include "link/session.h"
 
 namespace {
@@ -16,14 +17,8 @@ void PressReady(Client& c) {
     PlayScreenFields& s = c.screen;
     ScreenFields& shared = c.engine.screen;
     SceneFields& sf = c.engine.scene;
-    if (shared.buttonLatch[ButtonReady] != 0)
+    if (!LatchOwnReady(c.engine))
         return;
-    shared.buttonLatch[ButtonReady] = -1;
-    sf.countdownDisplay[0] = 2;
-    sf.ownResultShown = 2;
-    sf.otherResultShown = 2;
-    c.engine.screen.patternChoiceLocked = -1;
-    sf.ownReadyBanner = 1;
     s.patternChooserVisible = false;
     s.okVisible[0] = true;
     c.link.gates.patternCountdownOn = false;
