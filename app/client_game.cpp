@@ -45,6 +45,10 @@ bool ClientGame::GameTimersOn() const {
     return loop.TimerEnabled(spawnTimer);
 }
 
+void ClientGame::SetMoveTimerPeriod(std::uint32_t ms) {
+    loop.SetTimerInterval(moveTimer, ms);
+}
+
 void ClientGame::SwitchFrameTimer(bool on) {
     loop.SetTimerEnabled(frameTimer, on);
 }

@@ -52,6 +52,8 @@ public:
     SceneContext Context();
     bool FrameTimerOn() const;
     bool GameTimersOn() const;
+    // A move timer that runs late on a busy loop, for tests.
+    void SetMoveTimerPeriod(std::uint32_t ms);
 
     void SwitchFrameTimer(bool on) override;
     void LoadPatternTexture(int side, int pictureFile) override;
