@@ -103,7 +103,7 @@ void CountGates(Tick& t) {
     ++t.g.patternTicks;
 }
 
-// Frames go only in frame mode, after this connection's login frame.
+// Repaired: frames go only in frame mode, after this connection's login frame.
 bool MaySend(const Client& c) {
     return c.socket.State() == TcpConnected && c.link.frameMode == -1 && c.link.loginSent;
 }
@@ -256,5 +256,6 @@ void TimerBong(Client& c) {
     LinkWatch(t);
     if (c.Ending())
         return;
+    // Kept: also after a way back to the hall in this tick; every gate is off then.
     c.loop.SetTimerEnabled(c.timerBong, true);
 }

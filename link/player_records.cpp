@@ -84,6 +84,8 @@ std::uint8_t SeatIndexFromMask(std::int16_t mask) {
     return index;
 }
 
+// Kept: seats 2 and 8 (or 1 and 4) count as the same player, as the other
+// client counts them.
 int PlayerIndexOfSeat(std::uint8_t seat, std::uint8_t ownSeat) {
     const int i = SeatIndexFromMask(seat & 0x0F);
     const int j = SeatIndexFromMask(ownSeat);

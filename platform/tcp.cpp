@@ -163,6 +163,8 @@ public:
             watch = 0;
         }
         if (fd >= 0) {
+            // Repaired: a plain close with unread input resets the connection
+            // and can discard the last frame at the peer.
             std::erase_if(lingerers, [](const auto& l) { return l->Done(); });
             if (state == TcpConnected || state == TcpClosing)
                 lingerers.push_back(std::make_unique<Lingerer>(loop, fd, std::move(out)));
@@ -346,6 +348,7 @@ private:
         }
     }
 
+    // Repaired: one out-buffer keeps frames whole and in order; no SIGPIPE.
     void Flush() {
         while (!out.empty()) {
             const ssize_t n = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
