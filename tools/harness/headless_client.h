@@ -1,44 +1,61 @@
-// One client without a screen: its engine and scene state, the game timers
-// and the rendered frame on an event loop, a scripted keyboard, a recording
-// sound device and a null drawer. Two of them can share one loop.
+// One client without a screen: the link's Client with its game (the scene
+// state, the game timers and the rendered frame) on an event loop, over an
+// in-memory link whose far side is the harness's server. A scripted
+// keyboard, a recording sound device and a null drawer. Two of them can
+// share one loop.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
-#include "engine/game_timers.h"
+#include "app/client_game.h"
+#include "link/client.h"
+#include "link/ports.h"
+#include "platform/dialog.h"
 #include "platform/event_loop.h"
 #include "platform/keyboard.h"
+#include "platform/tcp.h"
 #include "scene/scene_state.h"
 #include "tests/support/engine_fakes.h"
 
 // Where a client's outgoing frames go (the server side of the harness).
 using FrameHandler = std::function<void(const WireFrame&)>;
 
-class HeadlessClient : public FrameSink, public GameTimerPort, public ChatFocusPort {
+class HeadlessClient final : public MemoryPeer {
 public:
-    HeadlessClient(EventLoop& loop, std::uint8_t ownSeat, std::uint8_t otherSeat,
+    // Connects at once; the server answers the login with TableAnswer, which
+    // seats it at `seat` with its opponent at `otherSeat`.
+    HeadlessClient(EventLoop& loop, std::uint8_t seat, std::uint8_t otherSeat,
                    SceneLayout layout = {});
     ~HeadlessClient() override;
     HeadlessClient(const HeadlessClient&) = delete;
     HeadlessClient& operator=(const HeadlessClient&) = delete;
 
-    EngineState engine;
-    SceneState scene;
-    RecordingSound sound;
-    NullDrawer nullDrawer;
-    Drawer* drawer = &nullDrawer;
-    ScriptedKeyboard keyboard;
-    KeyInput keys;
-    bool chatHasFocus = false;
-    // The opponent step the rendered frame runs.
-    SceneStep stepOtherBoard = nullptr;
+    const std::uint8_t seat;
+    const std::uint8_t otherSeat;
 
-    // Every frame the client queued, in order.
+    RecordingSound sound;
+    RecordingScreen screen;
+    RecordingHall hall;
+    RecordingMessageBoxes messages;
+    RecordingProgram program;
+    MemoryLink socket;
+    Client client;
+    ClientGame game;
+    ScriptedKeyboard keyboard;
+
+    // The client's and its game's state.
+    EngineState& engine;
+    SceneState& scene;
+    Drawer*& drawer;
+    SceneStep& stepOtherBoard;
+    const int& framesRendered;
+    const int& pairsDealt;
+
+    // Every frame the client sent, in order, as the server got it.
     std::vector<WireFrame> sent;
     FrameHandler onFrame;
     // Called before each keyboard tick (a bot presses its keys here).
@@ -49,35 +66,28 @@ public:
     std::function<void(HeadlessClient&)> afterSpawnTick;
     std::function<void(HeadlessClient&)> afterFrame;
 
-    // A server frame, cut and dispatched by the 50 ms central tick in order.
+    // A server frame written into the link: the central tick cuts and
+    // dispatches it in order, one a tick.
     void Deliver(const WireFrame& frame);
-    std::size_t Waiting() const { return inbox.size(); }
-    int framesRendered = 0;
-    int pairsDealt = 0;
+    // Both players' information came and was dispatched.
+    bool Seated() const { return client.link.seatedCount == 2; }
 
-    void QueueFrame(const WireFrame& frame) override;
-    void SwitchGameTimers(bool on) override;
-    bool ChatHasFocus() const override { return chatHasFocus; }
-    void FocusChat() override { chatHasFocus = true; }
-    void FocusSceneAndSend() override { chatHasFocus = false; }
+    SceneContext Context() { return game.Context(); }
+    void SetMoveTimerPeriod(std::uint32_t ms) { game.SetMoveTimerPeriod(ms); }
 
-    SceneContext Context();
-    void SetMoveTimerPeriod(std::uint32_t ms) { loop.SetTimerInterval(moveTimer, ms); }
+    bool OnConnect(const std::string& host, std::uint16_t port) override;
+    void OnReceive(std::span<const std::uint8_t> bytes) override;
 
 private:
-    EventLoop& loop;
-    std::deque<WireFrame> inbox;
-    TimerId keyboardTimer = 0;
-    TimerId spawnTimer = 0;
-    TimerId moveTimer = 0;
-    TimerId frameTimer = 0;
-    TimerId centralTick = 0;
+    std::vector<std::uint8_t> received; // bytes of a frame not yet whole
 };
 
-// The game commands of the received-frame dispatcher, for the harness until
-// the link's dispatcher takes over: CmdGameStart, CmdNextPair, CmdRelayEvent,
-// CmdPlayAction, CmdAttack and CmdToppedOut.
-void ApplyGameFrame(HeadlessClient& client, const WireFrame& frame);
+// What the harness's servers answer a client at `seat`, beside the game:
+// the login with the login reply and the CmdPlayerInfo of both seats (its
+// own first), the in-game keep-alive with its answer. Empty for every other
+// frame.
+std::vector<WireFrame> TableAnswer(const WireFrame& frame, std::uint8_t seat,
+                                   std::uint8_t otherSeat);
 
 // One cell as text: '.' empty, the colour digit (p in a power gem), x crash,
 // d diamond, k counter and i incoming with colour and count, * marked.

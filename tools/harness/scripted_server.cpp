@@ -8,12 +8,22 @@ ScriptedServer::ScriptedServer(HeadlessClient& c, ServerScript s)
     : sequence(SeededPairSequence(s.seed)), client(c), script(s), random(s.seed * 2654435761u) {}
 
 void ScriptedServer::StartGame() {
-    client.Deliver(BuildGameStart(sequence));
+    startWanted = true;
+    if (seated)
+        client.Deliver(BuildGameStart(sequence));
 }
 
 void ScriptedServer::OnClientFrame(const WireFrame& frame) {
-    const std::uint8_t own = OwnSeat(client.engine);
-    const std::uint8_t other = client.engine.link.playerSlots[1].seat;
+    const std::uint8_t own = client.seat;
+    const std::uint8_t other = client.otherSeat;
+    for (const WireFrame& f : TableAnswer(frame, own, other))
+        client.Deliver(f);
+    if (frame.command() == CmdLogin && !seated) {
+        seated = true;
+        if (startWanted)
+            client.Deliver(BuildGameStart(sequence));
+        return;
+    }
     if (frame.command() == CmdToppedOut) {
         toppedOut = true;
         return;

@@ -1,6 +1,7 @@
-// The server side of a headless game: deals a seeded pair sequence, answers
-// every chain report with one CmdAttack and now and then orders counter gems
-// for the reporting client.
+// The server side of a headless game, on the far side of the client's link:
+// seats the client at its login, deals a seeded pair sequence, answers every
+// chain report with one CmdAttack and now and then orders counter gems for
+// the client.
 #pragma once
 
 #include <array>
@@ -22,9 +23,9 @@ class ScriptedServer {
 public:
     ScriptedServer(HeadlessClient& client, ServerScript script);
 
-    // Sends CmdGameStart with the sequence.
+    // Sends CmdGameStart with the sequence, once the client is seated.
     void StartGame();
-    // A frame the client queued.
+    // A frame the client sent.
     void OnClientFrame(const WireFrame& frame);
 
     std::array<std::uint8_t, PairSequenceSize> sequence{};
@@ -32,8 +33,10 @@ public:
     int turns = 0;
     int counterOrders = 0;
     bool toppedOut = false;
+    bool seated = false; // the login was answered
 
 private:
+    bool startWanted = false;
     HeadlessClient& client;
     ServerScript script;
     SeededRandom random;

@@ -77,8 +77,7 @@ void RandomKeyboard::BeforeTick(ScriptedKeyboard& keyboard) {
 
 RelayTable::RelayTable(EventLoop& l, HeadlessClient& first, HeadlessClient& second,
                        std::uint32_t seed, int latencyFrames, int maxGems, OrderRule orders)
-    : sequence(SeededPairSequence(seed)),
-      rules({OwnSeat(first.engine), OwnSeat(second.engine)}, seed, orders, maxGems),
+    : sequence(SeededPairSequence(seed)), rules({first.seat, second.seat}, seed, orders, maxGems),
       loop(l), clients{&first, &second},
       latencyMs(static_cast<std::uint32_t>(std::max(0, latencyFrames)) * FramePeriodMs) {
     pipeTimer = loop.AddTimer(PipeTickMs, [this] {
@@ -88,7 +87,7 @@ RelayTable::RelayTable(EventLoop& l, HeadlessClient& first, HeadlessClient& seco
         for (int from = 0; from < 2; ++from) {
             Pipe& pipe = up[static_cast<std::size_t>(from)];
             for (; due(pipe); pipe.pop_front())
-                Send(rules.OnClientFrame(from, pipe.front().second));
+                FromClient(from, pipe.front().second);
         }
         for (int to = 0; to < 2; ++to) {
             Pipe& pipe = down[static_cast<std::size_t>(to)];
@@ -113,15 +112,34 @@ void RelayTable::Send(const std::vector<TableFrame>& frames) {
 }
 
 void RelayTable::StartGame() {
+    startWanted = true;
+    if (!seated[0] || !seated[1])
+        return;
     const WireFrame start = BuildGameStart(sequence);
     Send({{0, start}, {1, start}});
 }
 
 void RelayTable::OnClientFrame(int from, const WireFrame& frame) {
     if (latencyMs == 0)
-        Send(rules.OnClientFrame(from, frame));
+        FromClient(from, frame);
     else
         up[static_cast<std::size_t>(from)].emplace_back(loop.Now() + latencyMs, frame);
+}
+
+void RelayTable::FromClient(int from, const WireFrame& frame) {
+    const auto si = static_cast<std::size_t>(from);
+    const HeadlessClient& c = *clients[si];
+    for (const WireFrame& f : TableAnswer(frame, c.seat, c.otherSeat))
+        Send({{from, f}});
+    if (frame.command() == CmdLogin) {
+        if (!seated[si]) {
+            seated[si] = true;
+            if (startWanted)
+                StartGame();
+        }
+        return;
+    }
+    Send(rules.OnClientFrame(from, frame));
 }
 
 void RelayTable::Order(int to, const std::vector<std::uint8_t>& gems) {
@@ -255,6 +273,11 @@ MirrorGameResult RunMirrorGame(const MirrorGameOptions& o) {
                 o.afterFrame(table, i, cl);
         };
     }
+    // Both sit down before the wells are set up: seating resets the game.
+    while ((!a.Seated() || !b.Seated()) && clock.Now() < o.maxVirtualMs)
+        loop.RunFor(100);
+    if (!a.Seated() || !b.Seated())
+        result.faults.push_back("the clients were not seated");
     if (o.setup)
         o.setup(a, b);
 

@@ -1,7 +1,7 @@
 // Two headless clients at one in-process table that relays their frames as
-// the game server does, each playing with a seeded random keyboard. The own
-// well of each client at every landing is kept and compared with the other
-// client's mirror well at the same landing.
+// the game server does, over their in-memory links, each playing with a
+// seeded random keyboard. The own well of each client at every landing is
+// kept and compared with the other client's mirror well at the same landing.
 #pragma once
 
 #include <array>
@@ -39,10 +39,13 @@ private:
     int heldTicks = 0;
 };
 
-// The table of two headless clients: CmdGameStart with one sequence to both,
-// then whatever TableRules answers to their frames. With a latency, every
-// frame takes `latencyFrames` rendered frames (35 ms each) from a client to
-// the table and as long from the table to a client.
+// The table of two headless clients on the far side of their links: seats
+// each at its login, sends CmdGameStart with one sequence to both once both
+// sit, then whatever TableRules answers to their frames. With a latency,
+// every frame takes `latencyFrames` rendered frames (35 ms each) from a
+// client to the table and as long from the table to a client. Tests order
+// counter gems at chosen moments through it, which the table server does not
+// offer.
 class RelayTable {
 public:
     RelayTable(EventLoop& loop, HeadlessClient& first, HeadlessClient& second, std::uint32_t seed,
@@ -51,8 +54,9 @@ public:
     RelayTable(const RelayTable&) = delete;
     RelayTable& operator=(const RelayTable&) = delete;
 
+    // Sends CmdGameStart once both clients are seated.
     void StartGame();
-    // A frame queued by client `from` (0 or 1).
+    // A frame sent by client `from` (0 or 1).
     void OnClientFrame(int from, const WireFrame& frame);
     // Orders `gems` for client `to` now, to both clients.
     void Order(int to, const std::vector<std::uint8_t>& gems);
@@ -63,6 +67,8 @@ public:
 private:
     using Pipe = std::deque<std::pair<std::uint32_t, WireFrame>>;
     void Send(const std::vector<TableFrame>& frames);
+    // A frame of client `from` as it reaches the table.
+    void FromClient(int from, const WireFrame& frame);
 
     EventLoop& loop;
     std::array<HeadlessClient*, 2> clients;
@@ -70,6 +76,8 @@ private:
     std::array<Pipe, 2> up;   // client to table
     std::array<Pipe, 2> down; // table to client
     TimerId pipeTimer = 0;
+    std::array<bool, 2> seated{};
+    bool startWanted = false;
 };
 
 // What any two-client mirror game is played with.
