@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "link/hall_link.h"
 #include "link/leaving.h"
@@ -41,6 +42,29 @@ UiColour ColourOf(std::uint32_t rgb) {
     return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
             static_cast<std::uint8_t>(rgb), 255};
 }
+
+// The scene's drawer with a hook after each successful reset.
+class ResetHookDrawer final : public Drawer {
+public:
+    ResetHookDrawer(Drawer& inner, std::function<void()> afterReset)
+        : inner(inner), afterReset(std::move(afterReset)) {}
+    void DrawSprite(const SpriteCommand& c) override { inner.DrawSprite(c); }
+    void DrawText(const TextCommand& c) override { inner.DrawText(c); }
+    bool Clear(const ClearCommand& c) override { return inner.Clear(c); }
+    bool Present() override { return inner.Present(); }
+    DeviceStatus Status() override { return inner.Status(); }
+    bool ResetDevice() override {
+        if (!inner.ResetDevice()) {
+            return false;
+        }
+        afterReset();
+        return true;
+    }
+
+private:
+    Drawer& inner;
+    std::function<void()> afterReset;
+};
 
 void ShowLines(UiListBox& list, const std::vector<std::string>& lines) {
     if (list.Items() == lines) {
@@ -211,6 +235,12 @@ void ScreenStartup::LayoutPlayScreen() {
     }
 }
 
+void ScreenStartup::ShowMainWindow() {
+    // The window opened shown; the link's state (minimised until the second
+    // player sits) decides from here on.
+    screen.FollowLinkWindowState();
+}
+
 void ScreenStartup::CreateKeyboard() {
     screen.keyboard = std::make_unique<MainWindowKeyboard>(OpenKeyboard(), screen.ui);
     app.game->keyboard = screen.keyboard.get();
@@ -229,7 +259,9 @@ void ScreenStartup::InitDirect3D() {
     const UiRect at = screen.screen.main.showPic->FormRect();
     screen.video->SetSurfacePosition(screen.device.surface, at.x, at.y);
     screen.ShowBackdrop(at);
-    app.game->drawer = screen.device.drawer.get();
+    screen.sceneDrawer = std::make_unique<ResetHookDrawer>(
+        *screen.device.drawer, [s = &screen] { s->AfterDeviceReset(); });
+    app.game->drawer = screen.sceneDrawer.get();
 }
 
 void ScreenStartup::LoadScenePictures() {
@@ -262,8 +294,8 @@ void MainWindowKeyboard::GetDeviceStateKeyboard(bool windowActive, KeyStates& st
 
 // The program.
 
-ScreenApp::ScreenApp()
-    : client(*app.client), ui(app.loop, 1024, 768), host(*this),
+ScreenApp::ScreenApp(std::optional<ProgramFolder> folder)
+    : app(std::move(folder)), client(*app.client), ui(app.loop, 1024, 768), host(*this),
       screen(ui, app.client->engine, app.game->scene, host), dialogHost(*this) {
     client.ports.screen = this;
     client.launch.web = this;
@@ -348,7 +380,16 @@ bool ScreenApp::OpenWindow() {
     screen.dialogs.webPage = [this] { frmweb->ButtonWebPage(); };
 
     ui.onResize = [this] {
-        OnMainWindowResize(client, ui.WindowState() != UiWindowState::Normal);
+        // The window's state as the link knows it; what the link asks for
+        // next is compared with this. A state the link has asked for and
+        // that is not carried out yet stays: it comes next.
+        const WindowState now = ui.WindowState() == UiWindowState::Normal ? WindowState::Normal
+                                                                          : WindowState::Minimised;
+        if (client.screen.mainWindow == windowState) {
+            client.screen.mainWindow = now;
+        }
+        windowState = now;
+        OnMainWindowResize(client, now == WindowState::Minimised);
         OnMainWindowResize(screen);
         if (dialogWindows) {
             DialogsOnMainWindowResize(*dialogWindows);
@@ -358,11 +399,28 @@ bool ScreenApp::OpenWindow() {
     return true;
 }
 
+void ScreenApp::FollowLinkWindowState() {
+    if (!video || client.screen.mainWindow == windowState) {
+        return;
+    }
+    // The resize handler that either runs writes the new state back.
+    if (client.screen.mainWindow == WindowState::Normal) {
+        ui.Restore();
+    } else {
+        ui.Minimise();
+    }
+    windowState = client.screen.mainWindow;
+}
+
 void ScreenApp::PollScreen() {
     FeedSdlEvents(ui, [this] {
         // The window's close box: as the title strip's close button.
         AnNiu_Click(screen, ButtonExit);
     });
+    if (client.Ending()) {
+        return;
+    }
+    FollowLinkWindowState();
     if (client.Ending()) {
         return;
     }
@@ -413,12 +471,24 @@ void ScreenApp::ShowBackdrop(const UiRect& at) {
         video->DestroyTexture(backdropTexture);
     }
     backdropTexture = video->CreateTexture(*app.scenePicture);
+    LayBackdrop();
+}
+
+void ScreenApp::LayBackdrop() {
+    if (backdrop == 0 || !app.scenePicture) {
+        return;
+    }
     SpriteDraw d;
     d.width = std::min(app.scenePicture->w, ShowPicWidth);
     d.height = std::min(app.scenePicture->h, ShowPicHeight);
     d.scaleX = screen.ScaleX();
     d.scaleY = screen.ScaleY();
     video->DrawSprite(backdrop, backdropTexture, d);
+}
+
+void ScreenApp::AfterDeviceReset() {
+    LayBackdrop();
+    ui.Invalidate();
 }
 
 void ScreenApp::TakeScreenshot() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,7 @@ public:
     ScreenStartup(ClientApp& app, ScreenApp& screen) : AppStartup(app), screen(screen) {}
     void LayoutPlayScreen() override;
     void CreateKeyboard() override;
+    void ShowMainWindow() override;
     void InitDirect3D() override;
     void LoadScenePictures() override;
     void LayoutChatArea() override;
@@ -108,7 +110,8 @@ private:
 
 class ScreenApp final : public ScreenPort, public WebBannerPort, public ChatFocusPort {
 public:
-    ScreenApp();
+    // The program folder is the executable's unless one is given.
+    explicit ScreenApp(std::optional<ProgramFolder> folder = std::nullopt);
     ~ScreenApp() override;
     ScreenApp(const ScreenApp&) = delete;
     ScreenApp& operator=(const ScreenApp&) = delete;
@@ -153,10 +156,21 @@ public:
     void TakeScreenshot();
 
     // Show_Pic's own picture (file 6) beneath the scene, where the scene
-    // draws nothing.
+    // draws nothing; laid again after a device reset, which empties every
+    // surface.
     SurfaceId backdrop = 0;
     TextureId backdropTexture = 0;
     void ShowBackdrop(const UiRect& at);
+    void LayBackdrop();
+    // After a successful device reset: the backdrop and the toolkit's layer
+    // drawn again (the scene redraws its own background).
+    void AfterDeviceReset();
+
+    // The link's window state carried out on the window: restored when it
+    // turns Normal, minimised when it turns Minimised. The window's own
+    // changes (the chrome, the boss key, the window manager) are written back
+    // to the link by the resize handler, so neither side undoes the other.
+    void FollowLinkWindowState();
 
     // The scene surface's place in the window and its z; the toolkit's layer
     // lies above it.
@@ -187,7 +201,13 @@ public:
 
 private:
     friend class ClientScreenHost;
+    friend class ScreenStartup;
     std::unique_ptr<ScreenStartup> startup;
+    // The scene's drawer as the game sees it: the video drawer, with the
+    // backdrop laid again after a reset.
+    std::unique_ptr<Drawer> sceneDrawer;
+    // The state the window was last put in or reported (it opens shown).
+    WindowState windowState = WindowState::Normal;
     bool resetting = false;
     PlayScreenFields shown; // what ShowLinkFields last showed
     bool shownOnce = false;

@@ -132,17 +132,15 @@ void Route(Ui& ui, const SDL_Event& e, const std::function<void()>& onQuit) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             ui.SetWindowFocused(false);
             break;
+        // Only the window manager's own changes are reported: it iconifies
+        // and restores. Shown and hidden echo the toolkit's own requests
+        // (and the manager's, next to these two); read late, after a newer
+        // request, they would undo it.
         case SDL_WINDOWEVENT_MINIMIZED:
             ui.WindowStateChanged(UiWindowState::Minimised);
             break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
             ui.WindowStateChanged(UiWindowState::Normal);
-            break;
-        case SDL_WINDOWEVENT_HIDDEN:
-            if (ui.WindowState() == UiWindowState::Normal) {
-                ui.WindowStateChanged(UiWindowState::Hidden);
-            }
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             ui.Invalidate();

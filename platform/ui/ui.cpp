@@ -106,21 +106,21 @@ void Ui::HideWindow() {
     if (port_) {
         port_->Hide();
     }
-    // Still off the screen: no resize is due.
-    if (state_ == UiWindowState::Minimised) {
-        state_ = UiWindowState::Hidden;
-        Invalidate();
-    } else {
-        WindowStateChanged(UiWindowState::Hidden);
-    }
+    WindowStateChanged(UiWindowState::Hidden);
 }
 
 void Ui::WindowStateChanged(UiWindowState state) {
     if (state == state_) {
         return;
     }
+    // Minimised and hidden are both off the screen: between them no resize
+    // is due (an iconified X window also reports itself unmapped).
+    const bool resized = (state == UiWindowState::Normal) != (state_ == UiWindowState::Normal);
     state_ = state;
     Invalidate();
+    if (!resized) {
+        return;
+    }
     if (onResize) {
         if (main_) {
             Run(*main_, [this] { onResize(); });

@@ -52,6 +52,8 @@ public:
     // Minimise and Restore change the state at once and run onResize; the
     // window system's own changes come in through WindowStateChanged. A
     // window that the window system has not minimised 500 ms later is hidden.
+    // onResize runs once when the window leaves or regains the normal state,
+    // not between minimised and hidden.
     void Minimise();
     void Restore();
     // Takes the window off the screen where minimising does not work.

@@ -162,9 +162,13 @@ void VideoWindowPort::Minimise() {
 
 void VideoWindowPort::Restore() {
     if (SDL_Window* w = WindowOf(video_)) {
+        // Maps a hidden or iconified window (SDL_RestoreWindow alone leaves a
+        // hidden one unmapped), then gives it the front and the keys: the
+        // window manager's activation, or the input focus without one.
         SDL_ShowWindow(w);
         SDL_RestoreWindow(w);
         SDL_RaiseWindow(w);
+        SDL_SetWindowInputFocus(w);
     }
 }
 

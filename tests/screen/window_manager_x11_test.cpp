@@ -3,14 +3,8 @@
 // and the real screenshot equals its golden.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "tests/screen/window_rig.h"
 #include "tests/support/golden.h"
@@ -33,29 +27,9 @@ protected:
     static inline std::string why;
 };
 
-// Runs a test's body in a child process. The media library waits without
-// limit for the window manager to map a new window; when openbox, just
-// started, never does, the test is skipped after a minute instead of hanging.
+// A minute for each body.
 void WithinAMinute(const std::function<void()>& body) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        body();
-        std::fflush(stdout);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            GTEST_SKIP() << "the window manager did not map the window within a minute";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the body failed (see above)";
+    RunInChildWithin(60, body);
 }
 
 TEST_F(WindowManagerX11, BossKeyIconifiesAndRestoringRunsResize) {

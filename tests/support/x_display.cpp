@@ -1,5 +1,8 @@
 #include "tests/support/x_display.h"
 
+// Before Xlib, whose None macro breaks it.
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,7 +13,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -38,7 +44,8 @@ void QuietChild() {
     dup2(null, 2);
 }
 
-// Whether a window manager has announced itself on the root window.
+} // namespace
+
 bool WindowManagerRunning() {
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) {
@@ -60,8 +67,6 @@ bool WindowManagerRunning() {
     XCloseDisplay(d);
     return found;
 }
-
-} // namespace
 
 bool EnsureXDisplay(std::string& why) {
     const char* named = std::getenv("DISPLAY");
@@ -151,4 +156,55 @@ bool RunXdotool(const std::string& arguments) {
         return false;
     }
     return std::system(("/usr/bin/xdotool " + arguments).c_str()) == 0;
+}
+
+void RunInChildWithin(int seconds, const std::function<void()>& body) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            GTEST_SKIP() << "the window was not mapped within " << seconds << " s";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the body failed (see above)";
+}
+
+XWindowState QueryXWindow(unsigned long window) {
+    XWindowState state;
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) {
+        return state;
+    }
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, window, &a) != 0) {
+        state.viewable = a.map_state == IsViewable;
+    }
+    Atom wmState = XInternAtom(d, "WM_STATE", True);
+    if (wmState != None) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, window, wmState, 0, 2, False, wmState, &type, &format, &items,
+                               &after, &data) == Success &&
+            data != nullptr) {
+            if (items > 0 && format == 32) {
+                state.wmState = reinterpret_cast<long*>(data)[0];
+            }
+            XFree(data);
+        }
+    }
+    XCloseDisplay(d);
+    return state;
 }
