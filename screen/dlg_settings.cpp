@@ -199,7 +199,6 @@ void SettingsOpening(Dialogs& d) {
     PlayScreen& s = d.screen;
     SettingsForm& f = d.frmSet;
     f.Touch();
-    s.state.savedVolume = d.host.Sound().soundVolume;
     if (s.state.effectsSetting <= 1) {
         f.imggou1->SetPicture(s.state.effectsSetting == 1 ? s.host.LoadImageFile(PictureTick)
                                                           : UiPicture{});
