@@ -89,8 +89,8 @@ int CountNear(const Image& img, const UiRect& r, UiColour c) {
 
 constexpr UiColour Selected{0, 0, 128, 255};
 
-TEST(DialogShots, ScoreBoardWithASheet) {
-    ShotRig r;
+// A sheet from the link, then the score board's button.
+ScoreForm& OpenScoreBoardWithASheet(ShotRig& r) {
     ScoreBoard sheet;
     sheet.State[0] = {Gbk(u8"连击：3"), Gbk(u8"得分：+12")};
     sheet.State[1] = {Gbk(u8"连击：1"), Gbk(u8"得分：-12")};
@@ -99,7 +99,12 @@ TEST(DialogShots, ScoreBoardWithASheet) {
     sheet.id = {"Ann", "Bob"};
     ApplyResultWindows(r.dialogs, sheet, {});
     r.Click(*r.screen.main.anNiu[ButtonScoreBoard]);
-    ScoreForm& s = r.dialogs.score;
+    return r.dialogs.score;
+}
+
+TEST(DialogShots, ScoreBoardWithASheet) {
+    ShotRig r;
+    ScoreForm& s = OpenScoreBoardWithASheet(r);
     ASSERT_TRUE(s.Visible());
     r.ClickAt(*s.state[0], 20, 5); // the first line selected
     Image shot = r.Shot("score_board");
@@ -241,15 +246,7 @@ TEST(DialogShots, SettingsOverTheDefaultPictures) {
 
 TEST(DialogShots, ScoreBoardOverTheDefaultPictures) {
     ShotRig r(std::make_unique<PictureHost>());
-    ScoreBoard sheet;
-    sheet.State[0] = {Gbk(u8"连击：3"), Gbk(u8"得分：+12")};
-    sheet.State[1] = {Gbk(u8"连击：1"), Gbk(u8"得分：-12")};
-    sheet.State[4] = {Gbk(u8"总分：12")};
-    sheet.State[5] = {Gbk(u8"总分：-12")};
-    sheet.id = {"Ann", "Bob"};
-    ApplyResultWindows(r.dialogs, sheet, {});
-    r.Click(*r.screen.main.anNiu[ButtonScoreBoard]);
-    ScoreForm& s = r.dialogs.score;
+    ScoreForm& s = OpenScoreBoardWithASheet(r);
     ASSERT_TRUE(s.Visible());
     Image shot = r.Shot("score_board_design");
     // The title, the close mark in the corner and the rim.
