@@ -180,6 +180,14 @@ bool ClientScreenHost::SoundEffectsOn() const {
     return app.client.Sound().SoundEffectsOn();
 }
 
+std::int32_t ClientScreenHost::SoundVolume() const {
+    return app.app.sound.soundVolume;
+}
+
+void ClientScreenHost::SetSoundVolume(std::int32_t volume) {
+    app.app.sound.soundVolume = volume;
+}
+
 void ClientScreenHost::ApplyGameMusicVolume() {
     ::ApplyGameMusicVolume(app.app.sound);
 }

@@ -54,6 +54,8 @@ public:
     void LoadOwnPatternTexture(int pattern) override;
     void PlaySound(const std::string& relativePath, int channel) override;
     bool SoundEffectsOn() const override;
+    std::int32_t SoundVolume() const override;
+    void SetSoundVolume(std::int32_t volume) override;
     void ApplyGameMusicVolume() override;
     void SwitchGameTimers(bool on) override;
 

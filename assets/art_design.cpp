@@ -120,7 +120,20 @@ void Label(Canvas& c, Fonts& fonts, const std::string& text, float x, float cy) 
     DrawTextLeft(c, fonts, text, x, cy, st);
 }
 
-// The settings window carries the labels of its controls.
+// The face of the dialogs' buttons.
+ButtonLook DialogButton(int textSize) {
+    return {Col(120, 96, 210),
+            Col(60, 40, 140),
+            Col(255, 230, 170),
+            Col(255, 255, 240),
+            textSize,
+            6.f,
+            false};
+}
+
+// The settings window carries the labels of its controls, the boxes under
+// the two ticks and the faces of Save and Cancel (the images show only the
+// hover faces).
 Canvas Settings(Fonts& fonts) {
     Canvas c = Plate(fonts, 190, 287, "游戏设置");
     Label(c, fonts, "游戏音效", 40, 50);
@@ -128,10 +141,29 @@ Canvas Settings(Fonts& fonts) {
     Label(c, fonts, "音量", 40, 92);
     Label(c, fonts, "快捷键", 14, 118);
     Label(c, fonts, "左移", 14, 147);
-    Label(c, fonts, "右移", 146, 132);
+    Label(c, fonts, "右移", 148, 147);
     Label(c, fonts, "加速", 14, 169);
     Label(c, fonts, "旋转", 62, 207);
     Label(c, fonts, "旋转", 62, 230);
+    for (int top : {43, 65}) {
+        Box at{126, top, 140, top + 14};
+        Sdf box = RoundRectSdf(126.5f, top + 0.5f, 139.5f, top + 13.5f, 2);
+        Fill(c, at, box, Col(244, 236, 214));
+        Fill(c, at, Outline(box, 0.6f), kRim);
+    }
+    ButtonLook look = DialogButton(11);
+    Composite(c, ButtonFace(fonts, 47, 21, "保存", look), 38, 247);
+    Composite(c, ButtonFace(fonts, 47, 21, "取消", look), 107, 247);
+    for (Rgba& p : c.px)
+        p.a = 1;
+    return c;
+}
+
+// A board whose top right corner is its close image: the plate carries the
+// close mark there.
+Canvas Board(Fonts& fonts, int w, int h, const std::string& title) {
+    Canvas c = Plate(fonts, w, h, title);
+    Composite(c, TitleButton(true, 0), w - 24, 6);
     for (Rgba& p : c.px)
         p.a = 1;
     return c;
@@ -150,17 +182,11 @@ void DrawDesignPictures(Fonts& fonts, DesignSet& out) {
     out["frmSet"] = Settings(fonts);
     out["frmExit"] = Plate(fonts, 319, 180, "退出");
     out["frmOtherExit"] = Plate(fonts, 319, 180, "退出");
-    out["Score"] = Plate(fonts, 315, 350, "本局成绩");
-    out["Hero"] = Plate(fonts, 340, 350, "英雄榜");
+    out["Score"] = Board(fonts, 315, 350, "本局成绩");
+    out["Hero"] = Board(fonts, 340, 350, "英雄榜");
     out["Talk"] = Plate(fonts, 318, 180, ""); // its list covers the top
     out["frmweb"] = Plate(fonts, 796, 476, "");
-    ButtonLook look{Col(120, 96, 210),
-                    Col(60, 40, 140),
-                    Col(255, 230, 170),
-                    Col(255, 255, 240),
-                    13,
-                    6.f,
-                    false};
+    ButtonLook look = DialogButton(13);
     for (const auto& [name, label] : {std::pair{"imgOK", "确定"}, {"imgCancel", "取消"}}) {
         Canvas face(70, 30, kBody);
         Composite(face, ButtonFace(fonts, 70, 30, label, look), 0, 0);

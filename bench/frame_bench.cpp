@@ -185,6 +185,8 @@ public:
     void LoadOwnPatternTexture(int) override {}
     void PlaySound(const std::string&, int) override {}
     bool SoundEffectsOn() const override { return false; }
+    std::int32_t SoundVolume() const override { return 0; }
+    void SetSoundVolume(std::int32_t) override {}
     void ApplyGameMusicVolume() override {}
     void SwitchGameTimers(bool) override {}
 

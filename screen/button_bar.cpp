@@ -107,7 +107,7 @@ void Settings(PlayScreen& s) {
         set->Hide();
     } else if (set) {
         HideIfLoaded(s.dialogs.frmPaiLie);
-        s.state.savedVolume = s.state.soundVolume;
+        s.state.savedVolume = s.host.SoundVolume();
         if (s.dialogs.settingsOpening) {
             s.dialogs.settingsOpening();
         }

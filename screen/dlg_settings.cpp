@@ -120,6 +120,7 @@ void SettingsForm::Build() {
         auto* box = &Add<UiTextBox>(nullptr, "Text1_" + std::to_string(n));
         const BoxPlace& p = BoxPlaces[static_cast<std::size_t>(n)];
         box->Move(p.left / 15, p.top / 15, 670.0 / 15, 220.0 / 15);
+        box->align = UiTextAlign::Centre;
         // The boxes only show the window's texts; typing changes nothing.
         box->onKeyPress = [](int& key) { key = 0; };
         box->onKeyDown = [this, n](int key, int) {
@@ -198,7 +199,6 @@ void SettingsOpening(Dialogs& d) {
     PlayScreen& s = d.screen;
     SettingsForm& f = d.frmSet;
     f.Touch();
-    s.state.savedVolume = d.host.Sound().soundVolume;
     if (s.state.effectsSetting <= 1) {
         f.imggou1->SetPicture(s.state.effectsSetting == 1 ? s.host.LoadImageFile(PictureTick)
                                                           : UiPicture{});

@@ -203,7 +203,7 @@ void LayoutPlayScreen(PlayScreen& s) {
     sf.ownDisplayNumber = 0;
     sf.otherDisplayNumber = 0;
     s.engine.screen.chosenPattern = 1;
-    st.soundVolume = 0;
+    s.host.SetSoundVolume(0);
     st.volumeSliderX = 600;
     st.effectsSetting = 1;
     st.gameMusicSetting = 1;

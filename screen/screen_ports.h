@@ -40,6 +40,9 @@ public:
     virtual void LoadOwnPatternTexture(int pattern) = 0;
     virtual void PlaySound(const std::string& relativePath, int channel) = 0;
     virtual bool SoundEffectsOn() const = 0;
+    // The sound service's soundVolume (hundredths of a decibel, 0 loudest).
+    virtual std::int32_t SoundVolume() const = 0;
+    virtual void SetSoundVolume(std::int32_t volume) = 0;
     virtual void ApplyGameMusicVolume() = 0;
     virtual void SwitchGameTimers(bool on) = 0;
 };

@@ -33,8 +33,8 @@ struct ScreenState {
     std::int16_t chatLogButtonHover = 0;
     std::int16_t quickReplyButtonHover = 0;
 
-    // Settings defaults of the layout (read by the settings window).
-    std::int32_t soundVolume = 0;
+    // Settings defaults of the layout (read by the settings window); the
+    // volume itself is the sound service's (ScreenHost::SoundVolume).
     std::int32_t savedVolume = 0;
     std::int32_t volumeSliderX = 600;
     std::uint8_t effectsSetting = 1;

@@ -275,17 +275,22 @@ void UiTextBox::Paint(UiCanvas& canvas, const UiRect& rect) {
     canvas.FillRect(rect, backColour);
     UiRect inner{rect.x + 2, rect.y + 2, rect.w - 4, rect.h - 4};
     std::string shown = text_ + composition_;
+    int width = canvas.TextWidth(shown, font);
+    int spare = std::max(0, inner.w - width);
+    int left = inner.x + (align == UiTextAlign::Centre  ? spare / 2
+                          : align == UiTextAlign::Right ? spare
+                                                        : 0);
     if (!shown.empty()) {
-        canvas.DrawText(shown, inner, font, foreColour, UiTextAlign::Left, false);
+        canvas.DrawText(shown, {left, inner.y, inner.x + inner.w - left, inner.h}, font, foreColour,
+                        UiTextAlign::Left, false);
     }
     if (!composition_.empty()) {
-        int x = inner.x + canvas.TextWidth(text_, font);
+        int x = left + canvas.TextWidth(text_, font);
         int w = canvas.TextWidth(composition_, font);
         canvas.FillRect({x, inner.y + inner.h - 1, w, 1}, foreColour);
     }
     if (Owner().Focus() == this && Owner().GetUi().ActiveForm() == &Owner()) {
-        int x = inner.x + canvas.TextWidth(shown, font);
-        canvas.FillRect({x, inner.y, 1, canvas.LineHeight(font)}, foreColour);
+        canvas.FillRect({left + width, inner.y, 1, canvas.LineHeight(font)}, foreColour);
     }
 }
 

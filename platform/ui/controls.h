@@ -190,7 +190,8 @@ private:
     int rowHeight_ = 13;
 };
 
-// One line of GBK text with a caret at its end.
+// One line of GBK text with a caret at its end, placed by align (text wider
+// than the box starts at its left edge).
 class UiTextBox : public UiControl {
 public:
     UiTextBox(Form& form, UiControl* container, std::string name);
@@ -203,6 +204,7 @@ public:
     UiFont font;
     UiColour foreColour = UiBlack;
     UiColour backColour = UiWhite;
+    UiTextAlign align = UiTextAlign::Left;
     bool TakesFocus() const override { return true; }
     void Paint(UiCanvas& canvas, const UiRect& rect) override;
 

@@ -258,6 +258,45 @@ TEST_F(UiFixture, ImeCompositionThenGbkCharacters) {
     ui.SetWindowPort(nullptr);
 }
 
+TEST_F(UiFixture, TextBoxPlacesItsTextCaretAndCompositionByItsAlignment) {
+    auto& box = main.Add<UiTextBox>(nullptr, "Text");
+    box.Move(10, 10, 100, 20); // inside: x 12, 96 wide; 6 pixels a byte
+    input.Click(20, 15);
+    ASSERT_EQ(main.Focus(), &box);
+    struct Case {
+        UiTextAlign align;
+        std::string text;
+        int left; // of the text; the caret follows it
+    };
+    const Case cases[] = {
+        {UiTextAlign::Left, "abcd", 12},
+        {UiTextAlign::Centre, "abcd", 48},
+        {UiTextAlign::Right, "abcd", 84},
+        {UiTextAlign::Centre, "abcde", 45},              // an odd spare pixel goes right
+        {UiTextAlign::Centre, std::string(20, 'w'), 12}, // wider than the box
+    };
+    for (const auto& c : cases) {
+        box.align = c.align;
+        box.SetText(c.text);
+        RecordingCanvas canvas;
+        ui.Paint(canvas);
+        const int width = static_cast<int>(c.text.size()) * 6;
+        EXPECT_EQ(canvas
+                      .Matching("text " + std::to_string(c.left) + ",12 " +
+                                std::to_string(108 - c.left) + "x16 " + c.text)
+                      .size(),
+                  1u)
+            << c.text;
+        EXPECT_EQ(canvas.Matching("fill " + std::to_string(c.left + width) + ",12 1x12").size(), 1u)
+            << c.text;
+    }
+    box.SetText("ab");
+    box.SetComposition("cd");
+    RecordingCanvas canvas;
+    ui.Paint(canvas);
+    EXPECT_EQ(canvas.Matching("fill 60,27 12x1").size(), 1u); // under "cd", after "ab" at 48
+}
+
 TEST_F(UiFixture, TimersRunOnTheLoopAndWaitForTheirHandler) {
     auto& t = main.AddTimer("Tick", 100);
     int ticks = 0;

@@ -34,6 +34,7 @@ void RecordingDialogHost::WriteSetIni(const std::string& text) const {
 DialogFixture::DialogFixture(int screenWidth, int screenHeight,
                              std::unique_ptr<RecordingHost> recordingHost)
     : ScreenFixture(screenWidth, screenHeight, std::move(recordingHost)) {
+    host.volume = &dhost.sound.soundVolume;
     AttachDialogs(dialogs);
 }
 

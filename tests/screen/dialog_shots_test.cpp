@@ -6,6 +6,8 @@
 #include "platform/text.h"
 #include "platform/ui/video_window.h"
 #include "platform/video.h"
+#include "services/design_pictures.h"
+#include "tests/screen/screen_shot.h"
 #include "tests/support/golden.h"
 
 namespace {
@@ -38,7 +40,8 @@ struct ShotHost : RecordingHost {
 };
 
 struct ShotRig : DialogFixture {
-    ShotRig() : DialogFixture(1024, 768, std::make_unique<ShotHost>()) {}
+    explicit ShotRig(std::unique_ptr<RecordingHost> pictures = std::make_unique<ShotHost>())
+        : DialogFixture(1024, 768, std::move(pictures)) {}
 
     void ClickAt(const UiControl& c, int x, int y) {
         DialogFixture::ClickAt(c, x, y);
@@ -86,8 +89,8 @@ int CountNear(const Image& img, const UiRect& r, UiColour c) {
 
 constexpr UiColour Selected{0, 0, 128, 255};
 
-TEST(DialogShots, ScoreBoardWithASheet) {
-    ShotRig r;
+// A sheet from the link, then the score board's button.
+ScoreForm& OpenScoreBoardWithASheet(ShotRig& r) {
     ScoreBoard sheet;
     sheet.State[0] = {Gbk(u8"连击：3"), Gbk(u8"得分：+12")};
     sheet.State[1] = {Gbk(u8"连击：1"), Gbk(u8"得分：-12")};
@@ -96,7 +99,12 @@ TEST(DialogShots, ScoreBoardWithASheet) {
     sheet.id = {"Ann", "Bob"};
     ApplyResultWindows(r.dialogs, sheet, {});
     r.Click(*r.screen.main.anNiu[ButtonScoreBoard]);
-    ScoreForm& s = r.dialogs.score;
+    return r.dialogs.score;
+}
+
+TEST(DialogShots, ScoreBoardWithASheet) {
+    ShotRig r;
+    ScoreForm& s = OpenScoreBoardWithASheet(r);
     ASSERT_TRUE(s.Visible());
     r.ClickAt(*s.state[0], 20, 5); // the first line selected
     Image shot = r.Shot("score_board");
@@ -201,6 +209,50 @@ TEST(DialogShots, NoticeWithATwoHundredByteText) {
     r.Click(*n.imgOk);
     EXPECT_FALSE(n.Loaded());
     EXPECT_EQ(r.dhost.noticeCloses, 1);
+}
+
+// Form pixels (x, y) of the shot that show the design picture of that name
+// unchanged.
+void ExpectDesignPicture(const Image& shot, const UiRect& form, const std::string& name,
+                         std::initializer_list<std::pair<int, int>> points) {
+    std::optional<Image> design = LoadDesignPicture(name);
+    ASSERT_TRUE(design) << name;
+    ASSERT_EQ(design->w, form.w) << name;
+    ASSERT_EQ(design->h, form.h) << name;
+    for (auto [x, y] : points) {
+        EXPECT_EQ(PixelAt(shot, form.x + x, form.y + y), PixelAt(*design, x, y))
+            << name << " at " << x << "," << y;
+    }
+}
+
+// The same windows over the default pictures: a broken or missing picture shows.
+TEST(DialogShots, SettingsOverTheDefaultPictures) {
+    ShotRig r(std::make_unique<PictureHost>());
+    r.dhost.WriteSetIni("[sezhi:6]\r\ncount( 2 )=31\r\ncount( 3 )=30\r\ncount( 4 )=32\r\n"
+                        "count( 5 )=36\r\ncount( 6 )=37\r\n");
+    r.Click(*r.screen.main.anNiu[ButtonSettings]);
+    SettingsForm& s = r.dialogs.frmSet;
+    ASSERT_TRUE(s.Visible());
+    r.ClickAt(*s.imgsound, 30, 8); // 450 twips: the fourth zone
+    EXPECT_EQ(r.dhost.sound.soundVolume, -750);
+    Image shot = r.Shot("settings_design");
+    // The title, the labels, the rim and Save's face, which the empty image shows.
+    ExpectDesignPicture(shot, s.PixelRect(), "frmSet",
+                        {{20, 14}, {40, 50}, {20, 147}, {95, 278}, {61, 257}});
+    EXPECT_TRUE(s.imggou1->Picture() && s.imgsound->Picture() && s.imgsave->Picture() == nullptr);
+    r.Click(*s.imgcancel);
+    EXPECT_FALSE(s.Loaded());
+}
+
+TEST(DialogShots, ScoreBoardOverTheDefaultPictures) {
+    ShotRig r(std::make_unique<PictureHost>());
+    ScoreForm& s = OpenScoreBoardWithASheet(r);
+    ASSERT_TRUE(s.Visible());
+    Image shot = r.Shot("score_board_design");
+    // The title, the close mark in the corner and the rim.
+    ExpectDesignPicture(shot, s.PixelRect(), "Score", {{20, 14}, {299, 14}, {303, 10}, {2, 200}});
+    r.ClickAt(*s.image1[0], 12, 22); // on the close mark
+    EXPECT_FALSE(s.Visible());
 }
 
 } // namespace

@@ -57,6 +57,10 @@ struct RecordingHost : ScreenHost {
         sounds.push_back(path + " " + std::to_string(channel));
     }
     bool SoundEffectsOn() const override { return true; }
+    std::int32_t soundVolume = 0;
+    std::int32_t* volume = &soundVolume; // the dialog fixture's sound state
+    std::int32_t SoundVolume() const override { return *volume; }
+    void SetSoundVolume(std::int32_t v) override { *volume = v; }
     int volumeApplies = 0;
     void ApplyGameMusicVolume() override { ++volumeApplies; }
     void SwitchGameTimers(bool on) override {
