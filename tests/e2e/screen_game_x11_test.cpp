@@ -196,6 +196,9 @@ TEST_F(ScreenGameX11, PlaysAWholeGameInAWindowWithSoundAndLeavesOnTheHallsOrder)
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    // A window gone between the look-up and its use is a failed call, not
+    // the end of the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Window window = 0;
     if (!WaitUntil([&] { return (window = ClientWindow(display)) != 0; }, MapLimit)) {
         XCloseDisplay(display);
@@ -204,7 +207,7 @@ TEST_F(ScreenGameX11, PlaysAWholeGameInAWindowWithSoundAndLeavesOnTheHallsOrder)
 
     // Ready by F5 on the focused window; a key lost before the focus is
     // pressed again.
-    const std::string f5 = "windowactivate --sync " + std::to_string(window) + " key F5";
+    const std::string f5 = "windowactivate " + std::to_string(window) + " sleep 0.5 key F5";
     bool started = false;
     for (int attempt = 0; attempt < 6 && !started; ++attempt) {
         RunXdotool(f5);
