@@ -10,6 +10,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -144,6 +146,14 @@ std::uintmax_t SizeOf(const fs::path& path) {
     return ec ? 0 : n;
 }
 
+// A step's time since the test began, on the test's output, for a look at
+// where a slow run spent its time.
+void Step(const e2e::Steady::time_point& begin, const std::string& what) {
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(e2e::Steady::now() - begin);
+    std::printf("screen game: %s after %d s\n", what.c_str(), static_cast<int>(s.count()));
+    std::fflush(stdout);
+}
+
 class ScreenGameX11 : public e2e::BotSeats {
 protected:
     static void SetUpTestSuite() { serverReady = StartOwnXServer(why) && StartOpenbox(why); }
@@ -158,6 +168,7 @@ protected:
 };
 
 TEST_F(ScreenGameX11, PlaysAWholeGameInAWindowWithSoundAndLeavesOnTheHallsOrder) {
+    const auto begin = e2e::Steady::now();
     const std::string logPath = (dir / "table.log").string();
     TableServerProcess server(BuildDir() + "/tools/table-server",
                               {"--port", "0", "--seed", "5", "--log", logPath}, AnswerLimit);
@@ -193,6 +204,7 @@ TEST_F(ScreenGameX11, PlaysAWholeGameInAWindowWithSoundAndLeavesOnTheHallsOrder)
         }
     }
     const int playerSeat = 3 - botSeat;
+    Step(begin, "both seated");
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -208,12 +220,16 @@ TEST_F(ScreenGameX11, PlaysAWholeGameInAWindowWithSoundAndLeavesOnTheHallsOrder)
     // Ready by F5 on the focused window; a key lost before the focus is
     // pressed again.
     const std::string f5 = "windowactivate " + std::to_string(window) + " sleep 0.5 key F5";
+    Step(begin, "window mapped");
+    int presses = 0;
     bool started = false;
-    for (int attempt = 0; attempt < 6 && !started; ++attempt) {
+    while (presses < 6 && !started) {
         RunXdotool(f5);
+        ++presses;
         started = bot->WaitFor("bot-seat: game 1 started", 10000);
     }
     ASSERT_TRUE(started) << "F5 did not start the game";
+    Step(begin, "game started by F5 press " + std::to_string(presses));
     const std::uintmax_t soundAtStart = SizeOf(audio);
 
     // During the game: the play screen with the scene and both names. The
@@ -261,6 +277,7 @@ TEST_F(ScreenGameX11, PlaysAWholeGameInAWindowWithSoundAndLeavesOnTheHallsOrder)
         },
         GameLimit))
         << "no result in the history file";
+    Step(begin, "result");
     e2e::ExpectHistoriesAgree(history, History("bot"), "juNum:1");
     EXPECT_GT(SizeOf(audio), soundAtStart) << "no sound written during the game";
     EXPECT_GT(Peak(audio.string(), soundAtStart), 1000) << "silent during the game";
