@@ -518,7 +518,9 @@ void ScreenApp::ShowLinkFields() {
     // screen's own handlers may show other states (the ready mark, the
     // ready button's picture).
     const PlayScreenFields& f = client.screen;
-    const bool all = !shownOnce;
+    // After a session reset all of them: the ready button keeps the press's
+    // picture while its field keeps "202".
+    const bool all = !shownOnce || f.sessionResets != shown.sessionResets;
     if (!all && f == shown) {
         return;
     }

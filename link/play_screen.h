@@ -64,5 +64,10 @@ struct PlayScreenFields {
     std::int16_t chatLogButtonHover = 0;
     std::int16_t quickReplyButtonHover = 0;
 
+    // Counts the session resets: the screen shows every field again after
+    // one, as its own handlers may have changed what a field shows (the
+    // ready button's picture) while the field kept its value.
+    std::uint32_t sessionResets = 0;
+
     bool operator==(const PlayScreenFields&) const = default;
 };

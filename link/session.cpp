@@ -87,6 +87,7 @@ void ResetSession(Client& c) {
     s.quickReplyButtonHover = 0;
     s.otherExitLoaded = false;
     s.exitLoaded = false;
+    ++s.sessionResets;
 }
 
 void BackToTheHall(Client& c) {

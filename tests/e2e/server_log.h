@@ -29,4 +29,27 @@ inline std::vector<int> LoggedLoginBytes(const std::string& log) {
     return indexes;
 }
 
+// Lines of the server log received from a seat with the command; `status`
+// picks frames 16 by their value byte (15): "" any, "leave" none, "ready" 1.
+inline int LoggedFrames(const std::string& log, int seat, int command,
+                        const std::string& status = "") {
+    int n = 0;
+    std::istringstream lines(log);
+    const std::string from =
+        "seat " + std::to_string(seat) + " cmd " + std::to_string(command) + ":";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" <- ") == std::string::npos || line.find(from) == std::string::npos)
+            continue;
+        std::string value = "0";
+        std::istringstream tokens(line);
+        for (std::string t; tokens >> t;)
+            if (t.rfind("15=", 0) == 0)
+                value = t.substr(3);
+        if (status.empty() || (status == "leave" && value == "0") ||
+            (status == "ready" && value == "1"))
+            ++n;
+    }
+    return n;
+}
+
 } // namespace e2e
