@@ -297,6 +297,49 @@ Figures Idle(const char* name, const VideoMaker& make, double seconds, bool with
     });
 }
 
+// Passes a frame's commands on to the drawer, noting the frame's start at
+// its first command, as the paced runs note theirs before they render.
+class FrameStartDrawer final : public Drawer {
+public:
+    FrameStartDrawer(Drawer& inner, std::function<void()> onStart)
+        : inner_(inner), onStart_(std::move(onStart)) {}
+    void DrawSprite(const SpriteCommand& c) override {
+        Start();
+        inner_.DrawSprite(c);
+    }
+    void DrawText(const TextCommand& c) override {
+        Start();
+        inner_.DrawText(c);
+    }
+    bool Clear(const ClearCommand& c) override {
+        Start();
+        return inner_.Clear(c);
+    }
+    bool Present() override {
+        Start();
+        started_ = false;
+        return inner_.Present();
+    }
+    DeviceStatus Status() override {
+        Start();
+        return inner_.Status();
+    }
+    bool ResetDevice() override {
+        Start();
+        return inner_.ResetDevice();
+    }
+
+private:
+    void Start() {
+        if (!started_ && onStart_)
+            onStart_();
+        started_ = true;
+    }
+    Drawer& inner_;
+    std::function<void()> onStart_;
+    bool started_ = false;
+};
+
 // A seeded game of the harness on the real clock, drawn by the video drawer.
 Figures Game(const char* name, const VideoMaker& make, double seconds, bool withScreen) {
     std::unique_ptr<Video> video = make();
@@ -304,7 +347,12 @@ Figures Game(const char* name, const VideoMaker& make, double seconds, bool with
     MeteredClock clock;
     EventLoop loop(clock);
     HeadlessClient client(loop, 1, 2);
-    client.drawer = scene.device.drawer.get();
+    std::function<void()> frameStart;
+    FrameStartDrawer drawer(*scene.device.drawer, [&] {
+        if (frameStart)
+            frameStart();
+    });
+    client.drawer = &drawer;
     client.scene.backgroundRedraw = 1;
     ScriptedServer server(client, {7, 4, 6});
     BotKeyboard bot(7, 1000);
@@ -314,13 +362,11 @@ Figures Game(const char* name, const VideoMaker& make, double seconds, bool with
     Ui ui(loop, 1024, 768);
     PanelOver panel(withScreen, true, ui, *video, client.engine, client.scene);
     Meter meter(name, clock, *video);
-    client.afterFrame = [&](HeadlessClient&) {
-        meter.Frame();
-        panel.Draw(*video);
-    };
+    client.afterFrame = [&](HeadlessClient&) { panel.Draw(*video); };
     // The first frame uploads every texture: not part of the game.
     SceneContext first = client.Context();
     RenderFrame(first);
+    frameStart = [&] { meter.Frame(); };
     server.StartGame();
     const auto end = Steady::now() + std::chrono::duration<double>(seconds);
     while (Steady::now() < end && client.engine.resetPending != 2)
