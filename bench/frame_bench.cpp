@@ -1,13 +1,17 @@
-// frame_bench [--seconds N] [--headless]
-// The cost of a frame on the real clock, in a window when there is a display
-// (SDL_VIDEODRIVER as set, x11 under Xvfb) or on the headless canvas:
+// frame_bench [--seconds N] [--offscreen | --headless]
+// The cost of a frame on the real clock, in a window (SDL_VIDEODRIVER as set,
+// x11 when DISPLAY is set, else SDL's offscreen driver) or, with --headless,
+// on the headless canvas:
 //   bare    a 1024 x 768 canvas filled and presented every 35 ms
 //   idle    the idle scene rendered every 35 ms (its frames are skipped)
 //   game    a seeded harness game with the video drawer
 //   screen  the idle play screen: the toolkit's layer over the idle scene
 //   panel   the game under the play screen's layer
-// For each: CPU ms per frame and the p99 of |interval - 35 ms|, then the
-// ratios to the bare loop.
+// Every run is driven by an event loop's timers, as the program is. For each:
+// the CPU ms per frame spent awake (the work), the CPU charged while the loop
+// slept (the same for every run: the cost of a sleep and a wake-up, large on
+// virtual machines), presents per frame and the p99 of |interval - 35 ms|;
+// then the ratios to the bare loop.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,10 +24,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/dialog.h"
+#include "platform/event_loop.h"
 #include "platform/files.h"
 #include "platform/ui/video_window.h"
 #include "scene/render_frame.h"
@@ -50,9 +55,30 @@ double CpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// The real clock, waited on in Sleep: a loop on a clock that says it is
+// virtual sleeps there instead of in poll, so the CPU time charged while the
+// loop sleeps can be told from the CPU time of its work.
+class MeteredClock final : public Clock {
+public:
+    std::uint32_t Now() const override { return real_.Now(); }
+    void Sleep(std::uint32_t ms) override {
+        const double before = CpuMs();
+        real_.Sleep(ms);
+        asleepCpu += CpuMs() - before;
+    }
+    bool IsVirtual() const override { return true; }
+
+    double asleepCpu = 0;
+
+private:
+    RealClock real_;
+};
+
 struct Figures {
     const char* name;
-    double cpuPerFrame = 0;
+    double cpuPerFrame = 0;    // awake
+    double asleepPerFrame = 0; // charged while asleep
+    double presentsPerFrame = 0;
     double jitterP99 = 0;
     int frames = 0;
 };
@@ -60,18 +86,26 @@ struct Figures {
 // Collects the frame times of one run.
 class Meter {
 public:
-    explicit Meter(const char* name) : name_(name), cpu0_(CpuMs()) {}
+    Meter(const char* name, const MeteredClock& clock, const Video& video)
+        : name_(name), clock_(clock), video_(video) {
+        Start();
+    }
     // The first frames (texture uploads, the whole background) are not counted.
     void Frame() {
         if (++seen_ == WarmUpFrames)
-            cpu0_ = CpuMs();
+            Start();
         if (seen_ >= WarmUpFrames)
             stamps_.push_back(Steady::now());
     }
     Figures Finish() const {
         Figures f{name_};
         f.frames = static_cast<int>(stamps_.size());
-        f.cpuPerFrame = f.frames > 0 ? (CpuMs() - cpu0_) / f.frames : 0;
+        if (f.frames > 0) {
+            const double asleep = clock_.asleepCpu - asleep0_;
+            f.cpuPerFrame = (CpuMs() - cpu0_ - asleep) / f.frames;
+            f.asleepPerFrame = asleep / f.frames;
+            f.presentsPerFrame = static_cast<double>(video_.PresentCount() - presents0_) / f.frames;
+        }
         std::vector<double> dev;
         for (std::size_t i = 1; i < stamps_.size(); ++i) {
             const double ms =
@@ -86,24 +120,36 @@ public:
     }
 
 private:
+    void Start() {
+        cpu0_ = CpuMs();
+        asleep0_ = clock_.asleepCpu;
+        presents0_ = video_.PresentCount();
+    }
+
     static constexpr int WarmUpFrames = 5;
     const char* name_;
-    double cpu0_;
+    const MeteredClock& clock_;
+    const Video& video_;
+    double cpu0_ = 0;
+    double asleep0_ = 0;
+    int presents0_ = 0;
     int seen_ = 0;
     std::vector<Steady::time_point> stamps_;
 };
 
-// Runs frame() every 35 ms for the time given.
-Figures Paced(const char* name, double seconds, const std::function<void()>& frame) {
-    Meter meter(name);
-    const auto end = Steady::now() + std::chrono::duration<double>(seconds);
-    auto next = Steady::now();
-    while (next < end) {
-        std::this_thread::sleep_until(next);
+// Runs frame() on a 35 ms timer of the loop for the time given, after a first
+// frame that is not timed (it uploads every texture).
+Figures Paced(const char* name, EventLoop& loop, const MeteredClock& clock, const Video& video,
+              double seconds, const std::function<void()>& frame) {
+    frame();
+    Meter meter(name, clock, video);
+    const TimerId timer = loop.AddTimer(static_cast<std::uint32_t>(PeriodMs), [&] {
         meter.Frame();
         frame();
-        next += std::chrono::microseconds(35000);
-    }
+    });
+    loop.SetTimerEnabled(timer, true);
+    loop.RunFor(static_cast<std::uint32_t>(seconds * 1000));
+    loop.RemoveTimer(timer);
     return meter.Finish();
 }
 
@@ -222,9 +268,11 @@ using VideoMaker = std::function<std::unique_ptr<Video>()>;
 
 Figures Bare(const VideoMaker& make, double seconds) {
     std::unique_ptr<Video> video = make();
+    MeteredClock clock;
+    EventLoop loop(clock);
     const SurfaceId s = video->CreateSurface(1024, 768, 0);
     std::uint32_t shade = 0;
-    return Paced("bare", seconds, [&] {
+    return Paced("bare", loop, clock, *video, seconds, [&] {
         video->FillRect(s, {0, 0, 1024, 768}, 0xFF000000u | (shade++ & 0xFF));
         video->Present();
     });
@@ -239,28 +287,74 @@ Figures Idle(const char* name, const VideoMaker& make, double seconds, bool with
     IdleSceneState(e, s);
     RecordingSound sound;
     RecordingFrameSink frames;
-    VirtualClock clock;
+    MeteredClock clock;
     EventLoop loop(clock);
     Ui ui(loop, 1024, 768);
     PanelOver panel(withScreen, false, ui, *video, e, s);
-    return Paced(name, seconds, [&] {
+    return Paced(name, loop, clock, *video, seconds, [&] {
         SceneContext ctx{e, s, *scene.device.drawer, sound, frames};
         ctx.textures = &scene.textures;
         RenderFrame(ctx);
-        clock.Advance(35);
-        loop.RunFor(0);
         panel.Draw(*video);
     });
 }
+
+// Passes a frame's commands on to the drawer, noting the frame's start at
+// its first command, as the paced runs note theirs before they render.
+class FrameStartDrawer final : public Drawer {
+public:
+    FrameStartDrawer(Drawer& inner, std::function<void()> onStart)
+        : inner_(inner), onStart_(std::move(onStart)) {}
+    void DrawSprite(const SpriteCommand& c) override {
+        Start();
+        inner_.DrawSprite(c);
+    }
+    void DrawText(const TextCommand& c) override {
+        Start();
+        inner_.DrawText(c);
+    }
+    bool Clear(const ClearCommand& c) override {
+        Start();
+        return inner_.Clear(c);
+    }
+    bool Present() override {
+        Start();
+        started_ = false;
+        return inner_.Present();
+    }
+    DeviceStatus Status() override {
+        Start();
+        return inner_.Status();
+    }
+    bool ResetDevice() override {
+        Start();
+        return inner_.ResetDevice();
+    }
+
+private:
+    void Start() {
+        if (!started_ && onStart_)
+            onStart_();
+        started_ = true;
+    }
+    Drawer& inner_;
+    std::function<void()> onStart_;
+    bool started_ = false;
+};
 
 // A seeded game of the harness on the real clock, drawn by the video drawer.
 Figures Game(const char* name, const VideoMaker& make, double seconds, bool withScreen) {
     std::unique_ptr<Video> video = make();
     SceneOnVideo scene(*video, 0);
-    RealClock clock;
+    MeteredClock clock;
     EventLoop loop(clock);
     HeadlessClient client(loop, 1, 2);
-    client.drawer = scene.device.drawer.get();
+    std::function<void()> frameStart;
+    FrameStartDrawer drawer(*scene.device.drawer, [&] {
+        if (frameStart)
+            frameStart();
+    });
+    client.drawer = &drawer;
     client.scene.backgroundRedraw = 1;
     ScriptedServer server(client, {7, 4, 6});
     BotKeyboard bot(7, 1000);
@@ -269,14 +363,12 @@ Figures Game(const char* name, const VideoMaker& make, double seconds, bool with
     client.beforeKeyboardTick = [&](HeadlessClient& c) { bot.BeforeTick(c.engine, c.keyboard); };
     Ui ui(loop, 1024, 768);
     PanelOver panel(withScreen, true, ui, *video, client.engine, client.scene);
-    Meter meter(name);
-    client.afterFrame = [&](HeadlessClient&) {
-        meter.Frame();
-        panel.Draw(*video);
-    };
+    Meter meter(name, clock, *video);
+    client.afterFrame = [&](HeadlessClient&) { panel.Draw(*video); };
     // The first frame uploads every texture: not part of the game.
     SceneContext first = client.Context();
     RenderFrame(first);
+    frameStart = [&] { meter.Frame(); };
     server.StartGame();
     const auto end = Steady::now() + std::chrono::duration<double>(seconds);
     while (Steady::now() < end && client.engine.resetPending != 2)
@@ -284,28 +376,39 @@ Figures Game(const char* name, const VideoMaker& make, double seconds, bool with
     return meter.Finish();
 }
 
+double Ratio(double a, double b) {
+    return b > 0 ? a / b : 0.0;
+}
+
 void Print(const Figures& f, const Figures& bare) {
-    std::printf("%-7s %6d frames  cpu %7.3f ms/frame (%5.2fx)  jitter p99 %6.2f ms (%5.2fx)\n",
-                f.name, f.frames, f.cpuPerFrame,
-                bare.cpuPerFrame > 0 ? f.cpuPerFrame / bare.cpuPerFrame : 0.0, f.jitterP99,
-                bare.jitterP99 > 0 ? f.jitterP99 / bare.jitterP99 : 0.0);
+    std::printf("%-7s %5d frames  cpu %7.3f ms/frame (%5.2fx)  asleep %6.3f ms  presents %4.2f  "
+                "jitter p99 %6.2f ms (%5.2fx)\n",
+                f.name, f.frames, f.cpuPerFrame, Ratio(f.cpuPerFrame, bare.cpuPerFrame),
+                f.asleepPerFrame, f.presentsPerFrame, f.jitterP99,
+                Ratio(f.jitterP99, bare.jitterP99));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     double seconds = 5;
-    bool headless = std::getenv("DISPLAY") == nullptr;
+    bool headless = false;
+    bool offscreen = std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--headless") == 0)
             headless = true;
+        else if (std::strcmp(argv[i], "--offscreen") == 0)
+            offscreen = true;
         else {
-            std::fprintf(stderr, "usage: frame_bench [--seconds N] [--headless]\n");
+            std::fprintf(stderr, "usage: frame_bench [--seconds N] [--offscreen | --headless]\n");
             return 2;
         }
     }
+    // SDL's offscreen driver: real windows with their pixels in memory.
+    if (offscreen && !headless)
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const VideoMaker make = [headless]() {
         VideoOpen open =
             headless ? OpenHeadlessVideo(1024, 768) : OpenVideoWindow("frame_bench", 1024, 768);
@@ -315,8 +418,14 @@ int main(int argc, char** argv) {
         }
         return std::move(open.video);
     };
-    std::printf("frame_bench: %s, %.1f s per run, period %.0f ms\n",
-                headless ? "headless canvas" : "window", seconds, PeriodMs);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (headless)
+        std::printf("frame_bench: headless canvas");
+    else if (driver != nullptr)
+        std::printf("frame_bench: window, video driver %s", driver);
+    else
+        std::printf("frame_bench: window on DISPLAY %s", std::getenv("DISPLAY"));
+    std::printf(", %.1f s per run, period %.0f ms\n", seconds, PeriodMs);
     const Figures bare = Bare(make, seconds);
     const Figures runs[] = {
         Idle("idle", make, seconds, false),

@@ -360,8 +360,11 @@ public:
         }
         resetDue_ = false;
         dirty_ = true;
+        ++resets_;
         return true;
     }
+
+    int ResetCount() const override { return resets_; }
 
     Image ReadCanvas() override {
         if (!Compose())
@@ -550,6 +553,7 @@ private:
     bool resetDue_ = false;
     bool lastPresentFailed_ = false;
     int presents_ = 0;
+    int resets_ = 0;
     VideoFaults faults_;
 };
 

@@ -116,6 +116,9 @@ public:
     // Recreates the renderer, the textures from their pictures and the
     // surfaces (cleared); false, changing nothing, when it fails.
     virtual bool ResetVideo() = 0;
+    // The successful resets so far: whoever keeps what a surface holds must
+    // draw it again when the count moved.
+    virtual int ResetCount() const = 0;
 
     // The composed canvas and one surface's pixels, read back.
     virtual Image ReadCanvas() = 0;

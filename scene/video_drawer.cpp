@@ -5,7 +5,8 @@
 #include "platform/text.h"
 
 VideoDrawer::VideoDrawer(Video& video, SurfaceId surface, const SceneTextures& textures, Font* font)
-    : video_(video), surface_(surface), textures_(textures), font_(font) {}
+    : video_(video), surface_(surface), textures_(textures), font_(font),
+      resets_(video.ResetCount()) {}
 
 VideoDrawer::~VideoDrawer() {
     for (TextureId id : ids_)
@@ -93,6 +94,12 @@ void VideoDrawer::FinishFrame() {
     if (finished_)
         return;
     finished_ = true;
+    if (video_.ResetCount() != resets_) {
+        // A reset emptied the surface: this frame is drawn whatever it holds.
+        resets_ = video_.ResetCount();
+        last_.clear();
+        changed_ = true;
+    }
     SyncTextures();
     if (!changed_ && frame_ == last_) {
         ++skipped;
@@ -125,10 +132,5 @@ DeviceStatus VideoDrawer::Status() {
 }
 
 bool VideoDrawer::ResetDevice() {
-    if (!video_.ResetVideo())
-        return false;
-    // The surface came back empty: the next frame is drawn whatever it holds.
-    last_.clear();
-    changed_ = true;
-    return true;
+    return video_.ResetVideo();
 }

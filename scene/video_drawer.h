@@ -42,6 +42,7 @@ private:
     std::array<unsigned, SceneTextureCount> uploaded_{};
     std::vector<DrawCommand> frame_;
     std::vector<DrawCommand> last_;
+    int resets_ = 0;
     bool finished_ = false;
     bool changed_ = false;
     bool clearFailReported_ = false;

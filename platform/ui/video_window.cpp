@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "platform/text.h"
 
@@ -206,6 +208,79 @@ void VideoWindowPort::SetPointer(UiPointer pointer) {
     }
 }
 
+struct UiLayer::PaintOp {
+    enum class Kind { Clip, Fill, Picture, Text } kind = Kind::Clip;
+    UiRect rect;
+    UiRect src;
+    UiColour colour;
+    UiPicture picture;
+    std::string text;
+    UiFont font;
+    UiTextAlign align = UiTextAlign::Left;
+    bool wrap = false;
+    bool operator==(const PaintOp&) const = default;
+};
+
+namespace {
+// Keeps a repaint's drawing calls; measures text on the real canvas.
+class PaintRecorder final : public UiCanvas {
+public:
+    explicit PaintRecorder(UiCanvas& measure) : measure_(measure) {}
+    std::vector<UiLayer::PaintOp> ops;
+
+    void SetClip(const UiRect& clip) override { Add(UiLayer::PaintOp::Kind::Clip).rect = clip; }
+    void FillRect(const UiRect& r, UiColour colour) override {
+        UiLayer::PaintOp& op = Add(UiLayer::PaintOp::Kind::Fill);
+        op.rect = r;
+        op.colour = colour;
+    }
+    void DrawPicture(const UiPicture& picture, const UiRect& src, const UiRect& dst) override {
+        UiLayer::PaintOp& op = Add(UiLayer::PaintOp::Kind::Picture);
+        op.rect = dst;
+        op.src = src;
+        op.picture = picture;
+    }
+    void DrawText(std::string_view gbk, const UiRect& box, const UiFont& font, UiColour colour,
+                  UiTextAlign align, bool wrap) override {
+        UiLayer::PaintOp& op = Add(UiLayer::PaintOp::Kind::Text);
+        op.rect = box;
+        op.colour = colour;
+        op.text = gbk;
+        op.font = font;
+        op.align = align;
+        op.wrap = wrap;
+    }
+    int TextWidth(std::string_view gbk, const UiFont& font) override {
+        return measure_.TextWidth(gbk, font);
+    }
+    int LineHeight(const UiFont& font) override { return measure_.LineHeight(font); }
+
+private:
+    UiLayer::PaintOp& Add(UiLayer::PaintOp::Kind kind) {
+        ops.emplace_back().kind = kind;
+        return ops.back();
+    }
+    UiCanvas& measure_;
+};
+
+void Replay(const UiLayer::PaintOp& op, UiCanvas& canvas) {
+    switch (op.kind) {
+    case UiLayer::PaintOp::Kind::Clip:
+        canvas.SetClip(op.rect);
+        break;
+    case UiLayer::PaintOp::Kind::Fill:
+        canvas.FillRect(op.rect, op.colour);
+        break;
+    case UiLayer::PaintOp::Kind::Picture:
+        canvas.DrawPicture(op.picture, op.src, op.rect);
+        break;
+    case UiLayer::PaintOp::Kind::Text:
+        canvas.DrawText(op.text, op.rect, op.font, op.colour, op.align, op.wrap);
+        break;
+    }
+}
+} // namespace
+
 UiLayer::UiLayer(Video& video, Ui& ui, int z)
     : video_(video), ui_(ui), surface_(video.CreateSurface(video.Width(), video.Height(), z)),
       canvas_(std::make_unique<VideoCanvas>(video, surface_)) {}
@@ -219,9 +294,21 @@ bool UiLayer::Redraw() {
     if (!ui_.Dirty()) {
         return false;
     }
+    // Painting into a list costs little; the surface is drawn (and then
+    // composed and shown) only when the list differs from the last one, as
+    // when an animation's timer paints the same frame again.
+    PaintRecorder recorder(*canvas_);
+    ui_.Paint(recorder);
+    if (recorder.ops == last_ && video_.ResetCount() == resets_) {
+        return false;
+    }
     video_.SetClip(surface_, std::nullopt);
     video_.FillRect(surface_, {0, 0, video_.Width(), video_.Height()}, 0);
-    ui_.Paint(*canvas_);
+    for (const PaintOp& op : recorder.ops) {
+        Replay(op, *canvas_);
+    }
     video_.SetClip(surface_, std::nullopt);
+    last_ = std::move(recorder.ops);
+    resets_ = video_.ResetCount();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/ui/ui.h"
@@ -61,7 +62,8 @@ private:
 };
 
 // The toolkit's layer over the scene: one surface as large as the window at
-// z, repainted when the toolkit changed.
+// z, repainted when the toolkit changed and the repaint draws something
+// other than the last one did (or the device was reset since).
 class UiLayer {
 public:
     UiLayer(Video& video, Ui& ui, int z);
@@ -72,9 +74,14 @@ public:
     bool Redraw();
     SurfaceId Surface() const { return surface_; }
 
+    // One drawing call of a repaint.
+    struct PaintOp;
+
 private:
     Video& video_;
     Ui& ui_;
     SurfaceId surface_;
     std::unique_ptr<VideoCanvas> canvas_;
+    std::vector<PaintOp> last_;
+    int resets_ = -1;
 };

@@ -28,19 +28,28 @@ protected:
     }
 };
 
-TEST(UiLayer, PaintsOverTheSceneOnlyWhenChanged) {
+// The plain form as the whole 64 x 48 window of a headless video.
+struct PlainWindow {
     VideoOpen open = OpenHeadlessVideo(64, 48);
-    ASSERT_TRUE(open.video) << open.error;
-    Video& video = *open.video;
+    VirtualClock clock;
+    EventLoop loop{clock};
+    Ui ui{loop, 64, 48};
+    Plain main{ui};
+    PlainWindow() {
+        ui.SetMainForm(&main);
+        main.Move(0, 0, 64 * 15, 48 * 15);
+        main.Show();
+    }
+};
+
+TEST(UiLayer, PaintsOverTheSceneOnlyWhenChanged) {
+    PlainWindow w;
+    ASSERT_TRUE(w.open.video) << w.open.error;
+    Video& video = *w.open.video;
+    Ui& ui = w.ui;
+    Plain& main = w.main;
     SurfaceId scene = video.CreateSurface(64, 48, 0);
     video.FillRect(scene, {0, 0, 64, 48}, 0xFFFF0000);
-    VirtualClock clock;
-    EventLoop loop(clock);
-    Ui ui(loop, 64, 48);
-    Plain main(ui);
-    ui.SetMainForm(&main);
-    main.Move(0, 0, 64 * 15, 48 * 15);
-    main.Show();
     auto pic = std::make_shared<Image>();
     pic->w = 2;
     pic->h = 1;
@@ -58,6 +67,32 @@ TEST(UiLayer, PaintsOverTheSceneOnlyWhenChanged) {
     main.hole->seeThrough = false;
     main.hole->SetBackColour({0, 0, 0, 255});
     EXPECT_TRUE(layer.Redraw());
+}
+
+TEST(UiLayer, RepaintOfTheSameDrawingIsSkippedUntilAReset) {
+    PlainWindow w;
+    ASSERT_TRUE(w.open.video) << w.open.error;
+    Video& video = *w.open.video;
+    Ui& ui = w.ui;
+    Plain& main = w.main;
+    UiLayer layer(video, ui, 10);
+    ASSERT_TRUE(layer.Redraw());
+    video.Present();
+    const int presents = video.PresentCount();
+    // An animation frame painted again: changed, yet the same drawing.
+    main.SetBackColour({255, 0, 0, 255});
+    main.SetBackColour({0, 0, 255, 255});
+    ASSERT_TRUE(ui.Dirty());
+    EXPECT_FALSE(layer.Redraw());
+    EXPECT_FALSE(ui.Dirty());
+    EXPECT_FALSE(video.Present());
+    EXPECT_EQ(video.PresentCount(), presents);
+    // A reset empties the surface: the same drawing is painted again.
+    ASSERT_TRUE(video.ResetVideo());
+    ui.Invalidate();
+    EXPECT_TRUE(layer.Redraw());
+    video.Present();
+    EXPECT_EQ(PixelAt(video.ReadCanvas(), 5, 5), 0xFF0000FFu);
 }
 
 } // namespace
