@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "tests/link/link_fixture.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/table_server/cut_relay.h"
 #include "tools/table_server/loopback_seat.h"
 
@@ -32,10 +33,13 @@ struct RealClient : RecordingPorts {
     RealClock clock;
     EventLoop loop{clock};
     std::unique_ptr<TcpLink> socket = MakeSocketLink(loop);
+    ScratchFolder folder;
     std::unique_ptr<Client> client;
 
-    RealClient(const std::string& account, std::uint16_t serverPort) {
+    RealClient(const std::string& account, std::uint16_t serverPort) : folder("e2e-" + account) {
         client = std::make_unique<Client>(loop, *socket, Ports());
+        // The result history goes here, not next to a missing program.
+        client->programFolder = ProgramFolder{folder.path.string()};
         client->link.serverHost = "127.0.0.1";
         client->link.serverPort = serverPort;
         client->link.loginFrame = BuildLogin(account, "hall-key");

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "services/ini_file.h"
-#include "tests/fuzz/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

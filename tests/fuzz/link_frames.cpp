@@ -9,7 +9,7 @@
 
 #include "engine/frames.h"
 #include "link/dispatch.h"
-#include "tests/fuzz/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/link/link_fixture.h"
 
 namespace {

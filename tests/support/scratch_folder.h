@@ -1,5 +1,5 @@
-// A fuzz target's own folder for the files its inputs write: in memory where
-// there is a memory file system (every write syncs), removed at the end.
+// A test's own folder for the files a client writes: in memory where there is
+// a memory file system (every write syncs), removed at the end.
 #pragma once
 
 #include <unistd.h>
@@ -15,7 +15,7 @@ struct ScratchFolder {
         const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                                ? std::filesystem::path("/dev/shm")
                                                : std::filesystem::temp_directory_path();
-        path = base / ("qvrn-fuzz-" + name + "-" + std::to_string(static_cast<long>(getpid())));
+        path = base / ("qvrn-scratch-" + name + "-" + std::to_string(static_cast<long>(getpid())));
         std::filesystem::create_directories(path);
     }
     ~ScratchFolder() {
