@@ -2,8 +2,8 @@
 // library over in-memory links on one virtual clock, each pressing seeded
 // random keys. The own well of each client at every landing is compared
 // with the other client's mirror well at the same landing, as in
-// RunMirrorGame, but every frame goes through the rings, the central tick,
-// the dispatcher and the server's own rules.
+// RunMirrorGame, but at the table server library with its own rules and
+// pacing in place of the relay table.
 #pragma once
 
 #include "tools/harness/two_client.h"
