@@ -100,8 +100,10 @@ void ClientGame::FrameTick() {
     SceneContext ctx = Context();
     const std::uint32_t next = HuatuSelfTick(ctx, loop.GetClock());
     ++framesRendered;
+    // The interval runs from the frame's end: what the hook does (a toolkit
+    // repaint, a screenshot) must not push the next frame back.
+    loop.SetTimerInterval(frameTimer, next);
     if (afterFrame) {
         afterFrame();
     }
-    loop.SetTimerInterval(frameTimer, next);
 }

@@ -1,4 +1,4 @@
-// frame_bench [--seconds N] [--offscreen | --headless]
+// frame_bench [--seconds N] [--rounds R] [--offscreen | --headless]
 // The cost of a frame on the real clock, in a window (SDL_VIDEODRIVER as set,
 // x11 when DISPLAY is set, else SDL's offscreen driver) or, with --headless,
 // on the headless canvas:
@@ -11,7 +11,9 @@
 // the CPU ms per frame spent awake (the work), the CPU charged while the loop
 // slept (the same for every run: the cost of a sleep and a wake-up, large on
 // virtual machines), presents per frame and the p99 of |interval - 35 ms|;
-// then the ratios to the bare loop.
+// then the ratios to the bare loop. With R rounds every run is repeated R
+// times in turn and the figures are taken over all its frames, so a stretch
+// of a busy machine falls on every run alike.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -74,13 +76,31 @@ private:
     RealClock real_;
 };
 
+// The sums of one run or of several rounds of it.
 struct Figures {
+    explicit Figures(const char* n) : name(n) {}
     const char* name;
-    double cpuPerFrame = 0;    // awake
-    double asleepPerFrame = 0; // charged while asleep
-    double presentsPerFrame = 0;
-    double jitterP99 = 0;
+    double cpu = 0;    // awake
+    double asleep = 0; // charged while asleep
+    int presents = 0;
     int frames = 0;
+    std::vector<double> deviations; // |interval - 35 ms|
+
+    void Add(const Figures& f) {
+        cpu += f.cpu;
+        asleep += f.asleep;
+        presents += f.presents;
+        frames += f.frames;
+        deviations.insert(deviations.end(), f.deviations.begin(), f.deviations.end());
+    }
+    double PerFrame(double sum) const { return frames > 0 ? sum / frames : 0.0; }
+    double JitterP99() const {
+        std::vector<double> d = deviations;
+        if (d.empty())
+            return 0;
+        std::sort(d.begin(), d.end());
+        return d[std::min(d.size() - 1, static_cast<std::size_t>(d.size() * 0.99))];
+    }
 };
 
 // Collects the frame times of one run.
@@ -98,24 +118,18 @@ public:
             stamps_.push_back(Steady::now());
     }
     Figures Finish() const {
-        Figures f{name_};
+        Figures f(name_);
         f.frames = static_cast<int>(stamps_.size());
         if (f.frames > 0) {
-            const double asleep = clock_.asleepCpu - asleep0_;
-            f.cpuPerFrame = (CpuMs() - cpu0_ - asleep) / f.frames;
-            f.asleepPerFrame = asleep / f.frames;
-            f.presentsPerFrame = static_cast<double>(video_.PresentCount() - presents0_) / f.frames;
+            f.asleep = clock_.asleepCpu - asleep0_;
+            f.cpu = CpuMs() - cpu0_ - f.asleep;
+            f.presents = video_.PresentCount() - presents0_;
         }
-        std::vector<double> dev;
         for (std::size_t i = 1; i < stamps_.size(); ++i) {
             const double ms =
                 std::chrono::duration<double, std::milli>(stamps_[i] - stamps_[i - 1]).count();
-            dev.push_back(std::fabs(ms - PeriodMs));
+            f.deviations.push_back(std::fabs(ms - PeriodMs));
         }
-        std::sort(dev.begin(), dev.end());
-        if (!dev.empty())
-            f.jitterP99 =
-                dev[std::min(dev.size() - 1, static_cast<std::size_t>(dev.size() * 0.99))];
         return f;
     }
 
@@ -381,28 +395,32 @@ double Ratio(double a, double b) {
 }
 
 void Print(const Figures& f, const Figures& bare) {
+    const double cpu = f.PerFrame(f.cpu);
+    const double bareCpu = bare.PerFrame(bare.cpu);
     std::printf("%-7s %5d frames  cpu %7.3f ms/frame (%5.2fx)  asleep %6.3f ms  presents %4.2f  "
                 "jitter p99 %6.2f ms (%5.2fx)\n",
-                f.name, f.frames, f.cpuPerFrame, Ratio(f.cpuPerFrame, bare.cpuPerFrame),
-                f.asleepPerFrame, f.presentsPerFrame, f.jitterP99,
-                Ratio(f.jitterP99, bare.jitterP99));
+                f.name, f.frames, cpu, Ratio(cpu, bareCpu), f.PerFrame(f.asleep),
+                f.PerFrame(f.presents), f.JitterP99(), Ratio(f.JitterP99(), bare.JitterP99()));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     double seconds = 5;
+    int rounds = 1;
     bool headless = false;
     bool offscreen = std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--headless") == 0)
             headless = true;
         else if (std::strcmp(argv[i], "--offscreen") == 0)
             offscreen = true;
         else {
-            std::fprintf(stderr, "usage: frame_bench [--seconds N] [--offscreen | --headless]\n");
+            std::fprintf(stderr, "usage: frame_bench [--seconds N] [--rounds R] [--offscreen | --headless]\n");
             return 2;
         }
     }
@@ -425,14 +443,17 @@ int main(int argc, char** argv) {
         std::printf("frame_bench: window, video driver %s", driver);
     else
         std::printf("frame_bench: window on DISPLAY %s", std::getenv("DISPLAY"));
-    std::printf(", %.1f s per run, period %.0f ms\n", seconds, PeriodMs);
-    const Figures bare = Bare(make, seconds);
-    const Figures runs[] = {
-        Idle("idle", make, seconds, false),
-        Game("game", make, seconds, false),
-        Idle("screen", make, seconds, true),
-        Game("panel", make, seconds, true),
-    };
+    std::printf(", %.1f s per run, %d round%s, period %.0f ms\n", seconds, rounds,
+                rounds == 1 ? "" : "s", PeriodMs);
+    Figures bare("bare");
+    Figures runs[] = {Figures("idle"), Figures("game"), Figures("screen"), Figures("panel")};
+    for (int r = 0; r < rounds; ++r) {
+        bare.Add(Bare(make, seconds));
+        runs[0].Add(Idle("idle", make, seconds, false));
+        runs[1].Add(Game("game", make, seconds, false));
+        runs[2].Add(Idle("screen", make, seconds, true));
+        runs[3].Add(Game("panel", make, seconds, true));
+    }
     Print(bare, bare);
     for (const Figures& f : runs)
         Print(f, bare);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,32 @@ TEST(ClientGame, PlaysAGameAtTheTableToItsResult) {
     a.reset();
     server.reset();
     fs::remove_all(dir);
+}
+
+// Frames start every 35 ms of the clock however long the work after each
+// frame takes (the hook stands for a repaint of the toolkit's layer).
+TEST(ClientGame, WorkAfterAFrameDoesNotDelayTheNext) {
+    VirtualClock clock{1000};
+    EventLoop loop(clock);
+    auto server = std::make_unique<TableServer>(loop, TableOptions{});
+    auto seat = std::make_unique<Seat>(loop, *server, "alice", fs::path{});
+    std::vector<std::uint32_t> starts;
+    for (std::uint32_t afterMs : {0u, 4u, 20u}) {
+        starts.clear();
+        seat->game->afterFrame = [&] {
+            starts.push_back(clock.Now());
+            clock.Advance(afterMs);
+        };
+        seat->game->SwitchFrameTimer(true);
+        loop.RunFor(400);
+        seat->game->SwitchFrameTimer(false);
+        ASSERT_GE(starts.size(), 8u) << afterMs;
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            EXPECT_EQ(starts[i] - starts[i - 1], 35u) << "after " << afterMs << " ms, frame " << i;
+        }
+    }
+    seat.reset();
+    server.reset();
 }
 
 } // namespace
