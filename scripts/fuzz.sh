@@ -23,7 +23,9 @@ fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # A large block's shadow is cleared in place and a new block is not filled:
 # with the defaults, mapping and filling a client took most of each input.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-clear_shadow_mmap_threshold=1073741824:max_malloc_fill_size=0}
+# Freed memory stays mapped (returning it cost a TLB flush each time), the
+# quarantine is smaller and a block records 8 callers: about twice the rate.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-clear_shadow_mmap_threshold=1073741824:max_malloc_fill_size=0:allocator_release_to_os_interval_ms=-1:quarantine_size_mb=64:malloc_context_size=8}
 for name in "${targets[@]}"; do
   work="$build/work/$name"
   mkdir -p "$work" "$build/findings/$name"
