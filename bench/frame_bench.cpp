@@ -10,7 +10,8 @@
 // Every run is driven by an event loop's timers, as the program is. For each:
 // the CPU ms per frame spent awake (the work), the CPU charged while the loop
 // slept (the same for every run: the cost of a sleep and a wake-up, large on
-// virtual machines), presents per frame and the p99 of |interval - 35 ms|;
+// virtual machines), presents per frame and the p99 of |interval - 35 ms|
+// over the paced intervals (the game asks for some at once: "unpaced");
 // then the ratios to the bare loop. With R rounds every run is repeated R
 // times in turn and the figures are taken over all its frames, so a stretch
 // of a busy machine falls on every run alike.
@@ -84,13 +85,15 @@ struct Figures {
     double asleep = 0; // charged while asleep
     int presents = 0;
     int frames = 0;
-    std::vector<double> deviations; // |interval - 35 ms|
+    int shortened = 0;              // intervals the game asked to be short
+    std::vector<double> deviations; // |interval - 35 ms| of the others
 
     void Add(const Figures& f) {
         cpu += f.cpu;
         asleep += f.asleep;
         presents += f.presents;
         frames += f.frames;
+        shortened += f.shortened;
         deviations.insert(deviations.end(), f.deviations.begin(), f.deviations.end());
     }
     double PerFrame(double sum) const { return frames > 0 ? sum / frames : 0.0; }
@@ -114,8 +117,16 @@ public:
     void Frame() {
         if (++seen_ == WarmUpFrames)
             Start();
-        if (seen_ >= WarmUpFrames)
+        if (seen_ >= WarmUpFrames) {
             stamps_.push_back(Steady::now());
+            shortened_.push_back(false);
+        }
+    }
+    // The frame just drawn asked for the next one at once (a split pair's
+    // fast fall, or a frame over its period): that interval is not paced.
+    void Shortened() {
+        if (!shortened_.empty())
+            shortened_.back() = true;
     }
     Figures Finish() const {
         Figures f(name_);
@@ -126,6 +137,10 @@ public:
             f.presents = video_.PresentCount() - presents0_;
         }
         for (std::size_t i = 1; i < stamps_.size(); ++i) {
+            if (shortened_[i - 1]) {
+                ++f.shortened;
+                continue;
+            }
             const double ms =
                 std::chrono::duration<double, std::milli>(stamps_[i] - stamps_[i - 1]).count();
             f.deviations.push_back(std::fabs(ms - PeriodMs));
@@ -149,6 +164,7 @@ private:
     int presents0_ = 0;
     int seen_ = 0;
     std::vector<Steady::time_point> stamps_;
+    std::vector<bool> shortened_;
 };
 
 // Runs frame() on a 35 ms timer of the loop for the time given, after a first
@@ -378,7 +394,11 @@ Figures Game(const char* name, const VideoMaker& make, double seconds, bool with
     Ui ui(loop, 1024, 768);
     PanelOver panel(withScreen, true, ui, *video, client.engine, client.scene);
     Meter meter(name, clock, *video);
-    client.afterFrame = [&](HeadlessClient&) { panel.Draw(*video); };
+    client.afterFrame = [&](HeadlessClient& c) {
+        if (c.scene.frameInterval <= 0)
+            meter.Shortened();
+        panel.Draw(*video);
+    };
     // The first frame uploads every texture: not part of the game.
     SceneContext first = client.Context();
     RenderFrame(first);
@@ -398,9 +418,9 @@ void Print(const Figures& f, const Figures& bare) {
     const double cpu = f.PerFrame(f.cpu);
     const double bareCpu = bare.PerFrame(bare.cpu);
     std::printf("%-7s %5d frames  cpu %7.3f ms/frame (%5.2fx)  asleep %6.3f ms  presents %4.2f  "
-                "jitter p99 %6.2f ms (%5.2fx)\n",
+                "jitter p99 %6.2f ms (%5.2fx)  unpaced %d\n",
                 f.name, f.frames, cpu, Ratio(cpu, bareCpu), f.PerFrame(f.asleep),
-                f.PerFrame(f.presents), f.JitterP99(), Ratio(f.JitterP99(), bare.JitterP99()));
+                f.PerFrame(f.presents), f.JitterP99(), Ratio(f.JitterP99(), bare.JitterP99()), f.shortened);
 }
 
 } // namespace
