@@ -268,7 +268,7 @@ void ScreenStartup::InitDirect3D() {
     screen.video->SetSurfacePosition(screen.device.surface, at.x, at.y);
     screen.ShowBackdrop(at);
     screen.sceneDrawer = std::make_unique<ResetHookDrawer>(
-        *screen.device.drawer, [s = &screen] { s->AfterDeviceReset(); });
+        *screen.device.drawer, [s = &screen] { s->LayBackdrop(); });
     app.game->drawer = screen.sceneDrawer.get();
 }
 
@@ -492,11 +492,6 @@ void ScreenApp::LayBackdrop() {
     d.scaleX = screen.ScaleX();
     d.scaleY = screen.ScaleY();
     video->DrawSprite(backdrop, backdropTexture, d);
-}
-
-void ScreenApp::AfterDeviceReset() {
-    LayBackdrop();
-    ui.Invalidate();
 }
 
 void ScreenApp::TakeScreenshot() {

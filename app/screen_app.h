@@ -164,9 +164,6 @@ public:
     TextureId backdropTexture = 0;
     void ShowBackdrop(const UiRect& at);
     void LayBackdrop();
-    // After a successful device reset: the backdrop and the toolkit's layer
-    // drawn again (the scene redraws its own background).
-    void AfterDeviceReset();
 
     // The link's window state carried out on the window: restored when it
     // turns Normal, minimised when it turns Minimised. The window's own

@@ -1,9 +1,11 @@
 // One 272-byte protocol message and its command and value codes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 inline constexpr std::size_t FrameSize = 272;
@@ -113,4 +115,23 @@ struct WireFrame {
         for (std::size_t i = 0; i < size && i < s.size() && at + i < FrameSize; ++i)
             bytes[at + i] = static_cast<std::uint8_t>(s[i]);
     }
+};
+
+// Cuts a byte stream into whole frames; the bytes of a frame not yet whole
+// wait for the next call.
+class FrameCutter {
+public:
+    template <typename Take> void Add(const std::uint8_t* bytes, std::size_t size, Take take) {
+        pending_.insert(pending_.end(), bytes, bytes + size);
+        while (pending_.size() >= FrameSize) {
+            WireFrame f;
+            std::copy_n(pending_.begin(), FrameSize, f.bytes.begin());
+            pending_.erase(pending_.begin(), pending_.begin() + FrameSize);
+            take(f);
+        }
+    }
+    void Clear() { pending_.clear(); }
+
+private:
+    std::deque<std::uint8_t> pending_;
 };

@@ -291,7 +291,8 @@ UiLayer::~UiLayer() {
 }
 
 bool UiLayer::Redraw() {
-    if (!ui_.Dirty()) {
+    // A reset emptied the surface: it is drawn again though nothing changed.
+    if (!ui_.Dirty() && video_.ResetCount() == resets_) {
         return false;
     }
     // Painting into a list costs little; the surface is drawn (and then

@@ -205,7 +205,7 @@ public:
 
     bool OnConnect(const std::string&, std::uint16_t) override {
         phase = 0;
-        pending.clear();
+        pending.Clear();
         return true;
     }
     void OnReceive(std::span<const std::uint8_t> b) override {
@@ -218,13 +218,7 @@ public:
             Answer({5, 0, 0, 1, 0, 0, 0, 0, 0, 0});
             phase = 2;
         } else if (phase == 2) {
-            pending.insert(pending.end(), b.begin(), b.end());
-            while (pending.size() >= FrameSize) {
-                WireFrame f;
-                std::copy_n(pending.begin(), FrameSize, f.bytes.begin());
-                pending.erase(pending.begin(), pending.begin() + FrameSize);
-                frames.push_back(f);
-            }
+            pending.Add(b.data(), b.size(), [this](const WireFrame& f) { frames.push_back(f); });
         }
     }
 
@@ -232,7 +226,7 @@ private:
     void Answer(const Bytes& bytes) { socket.PeerWrite(bytes); }
     MemoryLink& socket;
     int phase = 0;
-    Bytes pending;
+    FrameCutter pending;
 };
 
 TEST(ProxyReconnectTest, AProxyFailingMidSeriesLeavesTheSeriesRunning) {

@@ -89,7 +89,6 @@ TEST(UiLayer, RepaintOfTheSameDrawingIsSkippedUntilAReset) {
     EXPECT_EQ(video.PresentCount(), presents);
     // A reset empties the surface: the same drawing is painted again.
     ASSERT_TRUE(video.ResetVideo());
-    ui.Invalidate();
     EXPECT_TRUE(layer.Redraw());
     video.Present();
     EXPECT_EQ(PixelAt(video.ReadCanvas(), 5, 5), 0xFF0000FFu);

@@ -1,7 +1,5 @@
 #include "tools/harness/headless_client.h"
 
-#include <algorithm>
-
 #include "engine/frames.h"
 #include "link/player_records.h"
 
@@ -75,15 +73,11 @@ bool HeadlessClient::OnConnect(const std::string&, std::uint16_t) {
 }
 
 void HeadlessClient::OnReceive(std::span<const std::uint8_t> bytes) {
-    received.insert(received.end(), bytes.begin(), bytes.end());
-    while (received.size() >= FrameSize) {
-        WireFrame f;
-        std::copy_n(received.begin(), FrameSize, f.bytes.begin());
-        received.erase(received.begin(), received.begin() + FrameSize);
+    received.Add(bytes.data(), bytes.size(), [this](const WireFrame& f) {
         sent.push_back(f);
         if (onFrame)
             onFrame(f);
-    }
+    });
 }
 
 void HeadlessClient::Deliver(const WireFrame& frame) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/client_game.h"
+#include "engine/wire_frame.h"
 #include "link/client.h"
 #include "link/ports.h"
 #include "platform/dialog.h"
@@ -79,7 +80,7 @@ public:
     void OnReceive(std::span<const std::uint8_t> bytes) override;
 
 private:
-    std::vector<std::uint8_t> received; // bytes of a frame not yet whole
+    FrameCutter received;
 };
 
 // What the harness's servers answer a client at `seat`, beside the game:

@@ -20,23 +20,6 @@ namespace {
 
 constexpr std::uint32_t PipeTickMs = 5;
 
-// Cuts a byte stream into whole frames.
-class FrameCutter {
-public:
-    template <typename Take> void Add(const std::uint8_t* bytes, std::size_t size, Take take) {
-        pending.insert(pending.end(), bytes, bytes + size);
-        while (pending.size() >= FrameSize) {
-            WireFrame f;
-            std::copy_n(pending.begin(), FrameSize, f.bytes.begin());
-            pending.erase(pending.begin(), pending.begin() + FrameSize);
-            take(f);
-        }
-    }
-
-private:
-    std::deque<std::uint8_t> pending;
-};
-
 // The far side of a client's in-memory link: a connection to the table
 // server whose frames both ways take `latencyMs`, and are shown to `watch`
 // as they pass (`up` true from the client).

@@ -1,6 +1,5 @@
 #include "tools/table_server/in_process.h"
 
-#include <algorithm>
 
 InProcessConnection::InProcessConnection(TableServer& s) : server(s) {
     number = server.Attach(*this);
@@ -23,12 +22,8 @@ void InProcessConnection::Hangup() {
 }
 
 void InProcessConnection::Write(const std::uint8_t* bytes, std::size_t size) {
-    input.insert(input.end(), bytes, bytes + size);
-    while (input.size() >= FrameSize) {
-        WireFrame f;
-        std::copy_n(input.begin(), FrameSize, f.bytes.begin());
-        input.erase(input.begin(), input.begin() + FrameSize);
+    input.Add(bytes, size, [this](const WireFrame& f) {
         if (deliver)
             deliver(f);
-    }
+    });
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "tools/table_server/table_server.h"
 
@@ -28,5 +27,5 @@ private:
     TableServer& server;
     int number = 0;
     bool open = true;
-    std::vector<std::uint8_t> input;
+    FrameCutter input;
 };
